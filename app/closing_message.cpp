@@ -1,0 +1,38 @@
+// The closing message is kept scrambled in the executable and unscrambled only to be shown.
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+#include "driver.h"
+
+namespace {
+
+constexpr unsigned char kKey = 0x5A;
+
+template <std::size_t N>
+consteval std::array<unsigned char, N - 1> Scramble(const char (&text)[N]) {
+    std::array<unsigned char, N - 1> out{};
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        out[i] = static_cast<unsigned char>(text[i] ^ kKey ^ static_cast<unsigned char>(i * 7));
+    }
+    return out;
+}
+
+constexpr auto kScrambled = Scramble("That was Starshow. Thanks for watching!\n");
+
+// Read at run time, so the compiler cannot fold the plain text back into the binary.
+volatile unsigned char key_at_run_time = kKey;
+
+}  // namespace
+
+void ShowClosingMessage() {
+    char text[kScrambled.size() + 1];
+    const unsigned char key = key_at_run_time;
+    for (std::size_t i = 0; i < kScrambled.size(); ++i) {
+        text[i] = static_cast<char>(kScrambled[i] ^ key ^ static_cast<unsigned char>(i * 7));
+    }
+    text[kScrambled.size()] = '\0';
+    std::printf("%s", text);
+    std::fflush(stdout);
+}

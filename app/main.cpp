@@ -1,0 +1,39 @@
+// The program's entry point: console set-up, the show, and the wind-down after it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "afx.h"
+#include "background_music.h"
+#include "driver.h"
+#include "frame_player.h"
+#include "media.h"
+#include "platform/api.h"
+
+int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[],
+         [[maybe_unused]] char* envp[]) {
+    int nRetCode = 0;
+
+    platform::system("mode con cols=80 lines=30");
+    platform::system("color 0F");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    if (!AfxWinInit(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 0)) {
+        std::fprintf(stderr, "Fatal Error: MFC initialization failed\n");
+        std::fflush(stderr);
+        nRetCode = 1;
+    } else {
+        RunShow();
+    }
+
+    DeleteFileA(kTemporaryAudioFile);
+    if (nRetCode == 0) ShowClosingMessage();
+    platform::system("pause");
+
+    // The playback device may still hold the file open (it does on Windows), so the request
+    // above can fail; once the user has left the prompt, close the device and tidy up.
+    CloseBackgroundMusic();
+    DeleteFileA(kTemporaryAudioFile);
+    return nRetCode;
+}

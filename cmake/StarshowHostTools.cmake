@@ -1,0 +1,18 @@
+# Tools that run on the build machine while building: the asset check. A cross build makes them
+# with the build machine's own compiler.
+if(CMAKE_CROSSCOMPILING)
+    include(ExternalProject)
+    set(_host_dir "${PROJECT_BINARY_DIR}/host-tools")
+    set(STARSHOW_ASSET_CHECK "${_host_dir}/asset_check${CMAKE_HOST_EXECUTABLE_SUFFIX}")
+    ExternalProject_Add(host_asset_check
+        SOURCE_DIR "${PROJECT_SOURCE_DIR}/tools/asset_check"
+        BINARY_DIR "${_host_dir}"
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+        INSTALL_COMMAND ""
+        BUILD_BYPRODUCTS "${STARSHOW_ASSET_CHECK}")
+    set(STARSHOW_ASSET_CHECK_TARGET host_asset_check)
+else()
+    add_subdirectory(tools)
+    set(STARSHOW_ASSET_CHECK "$<TARGET_FILE:asset_check>")
+    set(STARSHOW_ASSET_CHECK_TARGET asset_check)
+endif()

@@ -1,0 +1,102 @@
+# starshow_add_program(NAME FRAMES file MUSIC file [OUTPUT_DIRECTORY dir] [NO_APPLICATION])
+# Builds the program with a given show embedded. The assets are checked first: a frames text or
+# music track the show cannot use stops the build with a message naming the file and the fault.
+# NO_APPLICATION leaves out the application object, so the framework cannot initialise.
+#
+# starshow_embed_resources(TARGET type id file [type id file ...])
+# Embeds files as named resources of TARGET, read in place at run time (no check).
+
+include("${CMAKE_CURRENT_LIST_DIR}/../res/resources.cmake")
+set(_starshow_cmake_dir "${CMAKE_CURRENT_LIST_DIR}")
+
+if(WIN32)
+    enable_language(RC)
+else()
+    enable_language(ASM)
+endif()
+
+function(starshow_embed_resources target)
+    set(entries ${ARGN})
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources")
+    set(files "")
+    set(asm "// Resources of ${target}, linked into its read-only data.\n")
+    set(table "")
+    set(decls "")
+    list(LENGTH entries count)
+    set(index 0)
+    set(i 0)
+    while(i LESS count)
+        list(GET entries ${i} type)
+        math(EXPR j "${i} + 1")
+        list(GET entries ${j} id)
+        math(EXPR j "${i} + 2")
+        list(GET entries ${j} file)
+        get_filename_component(file "${file}" ABSOLUTE)
+        list(APPEND files "${file}")
+        if(WIN32)
+            string(APPEND table "${type} ${id} \"${file}\"\n")
+        else()
+            set(sym "starshow_resource_${index}")
+            string(APPEND asm
+                "    .section .rodata.${sym},\"a\",@progbits\n"
+                "    .balign 16\n"
+                "    .globl ${sym}\n    .hidden ${sym}\n${sym}:\n"
+                "    .incbin \"${file}\"\n"
+                "    .globl ${sym}_end\n    .hidden ${sym}_end\n${sym}_end:\n")
+            string(APPEND decls "extern \"C\" const unsigned char ${sym}[], ${sym}_end[];\n")
+            string(APPEND table
+                "    {\"${type}\", ${id}, ${STARSHOW_RESOURCE_LANGUAGE}, ${sym}, ${sym}_end},\n")
+        endif()
+        math(EXPR index "${index} + 1")
+        math(EXPR i "${i} + 3")
+    endwhile()
+
+    if(WIN32)
+        set(rc "${dir}/resources.rc")
+        string(REPLACE ";" "\" \"" version_pairs "${STARSHOW_VERSION_STRINGS}")
+        set(STARSHOW_MEDIA_LINES "${table}")
+        configure_file("${_starshow_cmake_dir}/../res/starshow.rc.in" "${rc}" @ONLY)
+        target_sources(${target} PRIVATE "${rc}")
+        set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS
+                                    "${files};${STARSHOW_ICON_FILE}")
+    else()
+        string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")
+        file(WRITE "${dir}/resources.S.new" "${asm}")
+        file(WRITE "${dir}/table.cpp.new"
+            "// Resource table of ${target}.\n#include \"resource_table.h\"\n\n${decls}\n"
+            "const ResourceEntry kResourceTable[] = {\n${table}"
+            "    {nullptr, 0, 0, nullptr, nullptr}};\n")
+        foreach(f resources.S table.cpp)
+            configure_file("${dir}/${f}.new" "${dir}/${f}" COPYONLY)
+        endforeach()
+        target_sources(${target} PRIVATE "${dir}/resources.S" "${dir}/table.cpp")
+        set_source_files_properties("${dir}/resources.S" PROPERTIES OBJECT_DEPENDS "${files}")
+        target_include_directories(${target} PRIVATE
+                                   "${PROJECT_SOURCE_DIR}/platform/posix")
+    endif()
+endfunction()
+
+function(starshow_add_program name)
+    cmake_parse_arguments(ARG "NO_APPLICATION" "FRAMES;MUSIC;OUTPUT_DIRECTORY" "" ${ARGN})
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_assets.checked")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${STARSHOW_ASSET_CHECK}" --frames "${ARG_FRAMES}" --music "${ARG_MUSIC}"
+                --stamp "${stamp}"
+        DEPENDS "${ARG_FRAMES}" "${ARG_MUSIC}" ${STARSHOW_ASSET_CHECK_TARGET}
+        COMMENT "Checking the show's assets for ${name}"
+        VERBATIM)
+    add_custom_target(${name}_assets DEPENDS "${stamp}")
+
+    if(ARG_NO_APPLICATION)
+        add_executable(${name})
+    else()
+        add_executable(${name} "${PROJECT_SOURCE_DIR}/app/application.cpp")
+    endif()
+    add_dependencies(${name} ${name}_assets)
+    target_link_libraries(${name} PRIVATE starshow_driver)
+    starshow_media_resources(media "${ARG_FRAMES}" "${ARG_MUSIC}")
+    starshow_embed_resources(${name} ${media})
+    if(ARG_OUTPUT_DIRECTORY)
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}")
+    endif()
+endfunction()

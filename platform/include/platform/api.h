@@ -1,0 +1,15 @@
+#pragma once
+// The platform interface the show is written against: the Windows calls it makes
+// (resources, files, Sleep, the multimedia command interface, process information) and the
+// command interpreter. The build picks the half for the target system: on Windows the real
+// calls, elsewhere this layer's own stand-ins with the same names and behaviour.
+
+#include <platform/system_api.h>
+
+namespace platform {
+
+// Runs one of the show's console commands through the command interpreter: "mode con
+// cols=80 lines=30", "color 0F", "cls" or "pause". Returns the interpreter's exit code.
+int system(const char* command);
+
+}  // namespace platform

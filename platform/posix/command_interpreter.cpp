@@ -1,0 +1,87 @@
+// The command interpreter for the show's four console commands. On Windows, running a command
+// costs the interpreter about 29 ms, and the show's tempo is built on that cost: a frame lasts
+// its 32 or 33 ms pause plus one "cls". A terminal clears in microseconds, so each command here
+// first takes the same time, then acts (the picture stays up while it waits).
+
+#include <cctype>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pacing.h"
+#include "platform/api.h"
+#include "terminal.h"
+
+namespace platform {
+namespace {
+
+// The time the Windows command interpreter takes to run a command: with the mean pause of
+// 32.5 ms it makes the show's frame period of 61.64 ms (219 s of music over 3553 frames).
+constexpr std::chrono::microseconds kCommandRunTime(29140);
+
+constexpr int kBadSyntax = 1;
+constexpr int kUnknownCommand = 9009;
+
+std::string Lower(const char* text) {
+    std::string out(text);
+    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+// "mode con cols=80 lines=30"
+int Mode(const std::string& args) {
+    int columns = 0;
+    int rows = 0;
+    int used = 0;
+    if (std::sscanf(args.c_str(), " con cols=%d lines=%d %n", &columns, &rows, &used) != 2 ||
+        used != static_cast<int>(args.size()) || columns < 1 || columns > 1000 || rows < 1 ||
+        rows > 1000) {
+        return kBadSyntax;
+    }
+    console::SetSize(columns, rows);
+    return 0;
+}
+
+// "color 0F": two hex digits, background then foreground; both the same is refused.
+int Color(const std::string& args) {
+    char digits[3] = {};
+    int used = 0;
+    if (std::sscanf(args.c_str(), " %2[0-9a-f] %n", digits, &used) != 1 ||
+        used != static_cast<int>(args.size()) || std::strlen(digits) != 2) {
+        return kBadSyntax;
+    }
+    const int background = static_cast<int>(std::strtol(std::string(1, digits[0]).c_str(), nullptr, 16));
+    const int foreground = static_cast<int>(std::strtol(std::string(1, digits[1]).c_str(), nullptr, 16));
+    if (background == foreground) return kBadSyntax;
+    console::SetColours(background, foreground);
+    return 0;
+}
+
+}  // namespace
+
+int system(const char* command) {
+    if (command == nullptr) return 1;  // an interpreter is available
+    std::fflush(stdout);
+    pacing::HoldFor(kCommandRunTime);
+
+    const std::string line = Lower(command);
+    const std::string::size_type space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string args = space == std::string::npos ? "" : line.substr(space);
+    if (verb == "mode") return Mode(args);
+    if (verb == "color") return Color(args);
+    if (verb == "cls" && args.find_first_not_of(' ') == std::string::npos) {
+        console::Clear();
+        return 0;
+    }
+    if (verb == "pause" && args.find_first_not_of(' ') == std::string::npos) {
+        console::Pause();
+        return 0;
+    }
+    return kUnknownCommand;
+}
+
+}  // namespace platform

@@ -1,0 +1,211 @@
+#include "terminal.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "exit_cleanup.h"
+#include "terminal_painter.h"
+#include "virtual_console.h"
+
+namespace platform::console {
+namespace {
+
+constexpr char kPrompt[] = "Press any key to continue . . . ";
+// Alternate screen, cursor hidden, no autowrap (so the last cell never scrolls the screen).
+constexpr char kEnterShow[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// End any open update, default colours, autowrap and cursor back, the user's own screen back.
+constexpr char kLeaveShow[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+volatile sig_atomic_t terminal_resized = 0;
+
+void OnWindowChange(int) { terminal_resized = 1; }
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// Windows console colour numbers to ANSI colour numbers (blue and red swap places, and so do
+// aqua and yellow); bit 3 is the bright half.
+std::string Sgr(int background, int foreground) {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int fg = (foreground & 8 ? 90 : 30) + kAnsi[foreground & 7];
+    const int bg = (background & 8 ? 100 : 40) + kAnsi[background & 7];
+    return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
+}
+
+class TerminalConsole {
+public:
+    TerminalConsole() : buffer_(80, 25) {}
+
+    bool attached() const { return original_stdout_ != nullptr; }
+
+    // Takes over standard output when it is a terminal; the stream then feeds the buffer.
+    void Attach() {
+        if (attached() || !isatty(STDOUT_FILENO)) return;
+        std::fflush(stdout);
+        cookie_io_functions_t io = {};
+        io.write = &TerminalConsole::OnStreamWrite;
+        FILE* stream = fopencookie(this, "w", io);
+        if (stream == nullptr) return;
+        setvbuf(stream, nullptr, _IONBF, 0);
+        original_stdout_ = stdout;
+        stdout = stream;
+    }
+
+    void SetSize(int columns, int rows) { buffer_.Resize(columns, rows); }
+    void SetColours(int background, int foreground) {
+        painter_.SetColours(Sgr(background, foreground));
+    }
+
+    // The clear is not painted by itself: the next frame paints over the old one in one burst,
+    // so the screen is never blank between two frames.
+    void Clear() {
+        std::fflush(stdout);
+        buffer_.Clear();
+    }
+
+    // Leaves the show's screen; what the program wrote since the last clear (the closing
+    // message) is written again on the user's screen, where it stays.
+    void Detach() {
+        if (!attached()) return;
+        std::fflush(stdout);
+        std::fclose(stdout);
+        stdout = original_stdout_;
+        original_stdout_ = nullptr;
+        if (!showing_) return;
+        showing_ = false;
+        WriteAll(STDOUT_FILENO, kLeaveShow);
+        exit_cleanup::ClearScreenRestore();
+        if (has_input_mode_) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &input_mode_);
+            exit_cleanup::ClearInputModeRestore();
+            has_input_mode_ = false;
+        }
+        std::fputs(buffer_.TextToCursor().c_str(), stdout);
+    }
+
+private:
+    static ssize_t OnStreamWrite(void* cookie, const char* bytes, size_t size) {
+        auto* self = static_cast<TerminalConsole*>(cookie);
+        self->buffer_.Write(std::string_view(bytes, size));
+        self->Present();
+        return static_cast<ssize_t>(size);
+    }
+
+    void Present() {
+        if (!showing_) StartShowing();
+        if (terminal_resized) {
+            terminal_resized = 0;
+            MeasureTerminal();
+        }
+        WriteAll(STDOUT_FILENO, painter_.Paint(buffer_));
+    }
+
+    void StartShowing() {
+        showing_ = true;
+        exit_cleanup::Arm();
+        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1);
+        // Keys pressed during the show are not echoed over the picture.
+        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &input_mode_) == 0) {
+            has_input_mode_ = true;
+            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
+            termios quiet = input_mode_;
+            quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+            tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        }
+        struct sigaction action = {};
+        action.sa_handler = OnWindowChange;
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGWINCH, &action, nullptr);
+        MeasureTerminal();
+        WriteAll(STDOUT_FILENO, kEnterShow);
+    }
+
+    void MeasureTerminal() {
+        winsize size = {};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            painter_.SetTerminalSize(size.ws_col, size.ws_row);
+        }
+    }
+
+    VirtualConsole buffer_;
+    TerminalPainter painter_;
+    FILE* original_stdout_ = nullptr;
+    bool showing_ = false;
+    bool has_input_mode_ = false;
+    termios input_mode_ = {};
+};
+
+TerminalConsole& Terminal() {
+    static TerminalConsole terminal;
+    return terminal;
+}
+
+// Waits for one key without echo and without Enter; with no terminal on standard input, for
+// one byte or the end of input.
+void WaitForKey() {
+    char key = 0;
+    termios saved = {};
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    exit_cleanup::Arm();
+    exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved);
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Keys typed during the show do not count: the prompt waits for a new one.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    // The rest of a key's sequence (an arrow key sends three bytes) does not reach the shell.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    exit_cleanup::ClearInputModeRestore();
+}
+
+}  // namespace
+
+void SetSize(int columns, int rows) {
+    Terminal().Attach();
+    Terminal().SetSize(columns, rows);
+}
+
+void SetColours(int background, int foreground) {
+    Terminal().Attach();
+    Terminal().SetColours(background, foreground);
+}
+
+void Clear() {
+    if (Terminal().attached()) {
+        Terminal().Clear();
+        return;
+    }
+    std::fputc('\f', stdout);
+    std::fflush(stdout);
+}
+
+void Pause() {
+    Terminal().Detach();
+    std::fputs(kPrompt, stdout);
+    std::fflush(stdout);
+    WaitForKey();
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace platform::console

@@ -1,0 +1,66 @@
+#include "terminal_painter.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// Begin and end of a synchronized update: the terminal shows the result at once, never the
+// half-drawn screen. Terminals that do not know it ignore it.
+constexpr char kBeginUpdate[] = "\x1b[?2026h";
+constexpr char kEndUpdate[] = "\x1b[?2026l";
+
+void MoveTo(std::string& out, int row, int column) {
+    out += "\x1b[";
+    out += std::to_string(row + 1);
+    out += ';';
+    out += std::to_string(column + 1);
+    out += 'H';
+}
+
+}  // namespace
+
+void TerminalPainter::SetTerminalSize(int columns, int rows) {
+    if (columns == terminal_columns_ && rows == terminal_rows_) return;
+    terminal_columns_ = std::max(columns, 1);
+    terminal_rows_ = std::max(rows, 1);
+    full_repaint_ = true;
+}
+
+std::string TerminalPainter::Paint(const VirtualConsole& console) {
+    const int rows = console.rows();
+    const int columns = console.columns();
+    const int top = std::max((terminal_rows_ - rows) / 2, 0);
+    const int left = std::max((terminal_columns_ - columns) / 2, 0);
+    const int visible_rows = std::min(rows, terminal_rows_ - top);
+    const int visible_columns = std::min(columns, terminal_columns_ - left);
+
+    std::string out = kBeginUpdate;
+    out += colours_;
+    bool changed = full_repaint_ || static_cast<int>(shown_.size()) != rows ||
+                   shown_.front().size() != static_cast<size_t>(columns);
+    if (changed) {
+        out += "\x1b[2J";
+        shown_.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' '));
+        full_repaint_ = false;
+    }
+    for (int r = 0; r < visible_rows; ++r) {
+        const std::string& want = console.Row(r);
+        std::string& have = shown_[static_cast<size_t>(r)];
+        int first = 0;
+        while (first < visible_columns && want[first] == have[first]) ++first;
+        if (first == visible_columns) continue;
+        changed = true;
+        int last = visible_columns - 1;
+        while (want[last] == have[last]) --last;
+        MoveTo(out, top + r, left + first);
+        out.append(want, static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+        have.replace(static_cast<size_t>(first), static_cast<size_t>(last - first + 1), want,
+                     static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+    }
+    if (!changed) return {};
+    out += kEndUpdate;
+    return out;
+}
+
+}  // namespace platform

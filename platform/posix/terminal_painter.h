@@ -1,0 +1,33 @@
+#pragma once
+// Turns the console buffer into what a terminal of any size needs to show it: the buffer's rows
+// placed as a block (centred, or clipped from the top left when the terminal is smaller), only
+// the cells that changed since the last paint, the whole update in one synchronized burst.
+
+#include <string>
+#include <vector>
+
+#include "virtual_console.h"
+
+namespace platform {
+
+class TerminalPainter {
+public:
+    // `colours` is the SGR sequence of the console's colours.
+    void SetColours(std::string colours) {
+        colours_ = std::move(colours);
+        full_repaint_ = true;
+    }
+    // The terminal's size; a change repaints the whole screen.
+    void SetTerminalSize(int columns, int rows);
+    // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
+    std::string Paint(const VirtualConsole& console);
+
+private:
+    std::string colours_ = "\x1b[0m";
+    int terminal_columns_ = 80;
+    int terminal_rows_ = 24;
+    bool full_repaint_ = true;
+    std::vector<std::string> shown_;
+};
+
+}  // namespace platform

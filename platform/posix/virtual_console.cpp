@@ -1,0 +1,94 @@
+#include "virtual_console.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// What a cell shows for a byte: printable ASCII as it is. Other control characters and bytes
+// outside ASCII become a blank or a question mark, so that nothing in a frames text can reach
+// the terminal as a control sequence.
+char Visible(unsigned char byte) {
+    if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
+    return byte >= 0x80 ? '?' : ' ';
+}
+
+}  // namespace
+
+VirtualConsole::VirtualConsole(int columns, int rows) { Resize(columns, rows); }
+
+void VirtualConsole::Resize(int columns, int rows) {
+    columns_ = std::max(columns, 1);
+    cells_.assign(static_cast<size_t>(std::max(rows, 1)), std::string());
+    Clear();
+}
+
+void VirtualConsole::Clear() {
+    for (std::string& row : cells_) row.assign(static_cast<size_t>(columns_), ' ');
+    row_ = 0;
+    column_ = 0;
+    wrap_pending_ = false;
+}
+
+void VirtualConsole::NewLine() {
+    column_ = 0;
+    wrap_pending_ = false;
+    if (row_ + 1 < rows()) {
+        ++row_;
+        return;
+    }
+    cells_.erase(cells_.begin());
+    cells_.emplace_back(static_cast<size_t>(columns_), ' ');
+}
+
+void VirtualConsole::Write(std::string_view text) {
+    for (char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        switch (byte) {
+            case '\n':
+                NewLine();
+                continue;
+            case '\r':
+                column_ = 0;
+                wrap_pending_ = false;
+                continue;
+            case '\b':
+                if (column_ > 0 && !wrap_pending_) --column_;
+                wrap_pending_ = false;
+                continue;
+            case '\t': {
+                const int stop = std::min((column_ / 8 + 1) * 8, columns_);
+                Write(std::string(static_cast<size_t>(stop - column_), ' '));
+                continue;
+            }
+            case '\a':
+                continue;
+            default:
+                break;
+        }
+        if (wrap_pending_) NewLine();
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] = Visible(byte);
+        if (column_ + 1 < columns_) {
+            ++column_;
+        } else {
+            wrap_pending_ = true;
+        }
+    }
+}
+
+std::string VirtualConsole::TextToCursor() const {
+    std::string text;
+    for (int r = 0; r <= row_; ++r) {
+        const std::string& row = cells_[static_cast<size_t>(r)];
+        if (r < row_) {
+            text.append(row, 0, row.find_last_not_of(' ') + 1);
+            text += '\n';
+        } else {
+            const int end = wrap_pending_ ? columns_ : column_;
+            text.append(row, 0, static_cast<size_t>(end));
+        }
+    }
+    return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+# The program's resources: the one list both the Windows resource script and the table of the
+# other systems are made from. Every entry is in language 2052 (0x0804, Chinese Simplified).
+set(STARSHOW_RESOURCE_LANGUAGE 2052)
+
+# The media, as named types: type name, numeric identifier, file. The build chooses the files.
+macro(starshow_media_resources out frames music)
+    set(${out} TXT 102 "${frames}" MP3 103 "${music}")
+endmacro()
+
+# Windows only: the application icon (group 111, images 1 and 2) and the version record 1.
+set(STARSHOW_ICON_GROUP_ID 111)
+set(STARSHOW_ICON_FILE "${CMAKE_CURRENT_LIST_DIR}/starshow.ico")
+set(STARSHOW_VERSION_ID 1)
+set(STARSHOW_VERSION_COMMAS "1, 0, 0, 1")
+set(STARSHOW_VERSION_NUMBERS "1,0,0,1")
+set(STARSHOW_VERSION_STRINGS
+    CompanyName "Starshow Developers"
+    FileDescription "Starshow - a text-mode animation show with music"
+    InternalName "starshow"
+    LegalCopyright "Copyright (C) 2026 Starshow Developers"
+    OriginalFilename "starshow.exe"
+    ProductName "Starshow")

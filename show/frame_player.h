@@ -1,0 +1,17 @@
+#pragma once
+// The frame animation player: the show itself.
+
+#include "embedded_resource.h"
+
+// Frames text layout: lines of 80 characters plus a 2-byte terminator, 30 lines a frame.
+inline constexpr unsigned kFrameColumns = 80;
+inline constexpr unsigned kFrameRows = 30;
+inline constexpr unsigned kLineBytes = kFrameColumns + 2;
+inline constexpr unsigned kFrameBytes = kLineBytes * kFrameRows;
+
+// Finds the frames, starts the music and draws every frame; returns after the last one.
+void RunShow();
+
+// Draws each whole frame of a frames text: write, pause 32 or 33 ms, clear the console.
+// A trailing partial frame is not drawn; nothing past the end of the text is read.
+void PlayFrames(EmbeddedResource frames);
