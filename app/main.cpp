@@ -11,8 +11,7 @@
 #include "media.h"
 #include "platform/api.h"
 
-int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[],
-         [[maybe_unused]] char* envp[]) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unused]] char* envp[]) {
     int nRetCode = 0;
 
     platform::system("mode con cols=80 lines=30");

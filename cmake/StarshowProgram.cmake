@@ -1,7 +1,9 @@
-# starshow_add_program(NAME FRAMES file MUSIC file [OUTPUT_DIRECTORY dir] [NO_APPLICATION])
+# starshow_add_program(NAME FRAMES file MUSIC file [OUTPUT_DIRECTORY dir] [NO_APPLICATION]
+#                      [DEPENDS target...])
 # Builds the program with a given show embedded. The assets are checked first: a frames text or
 # music track the show cannot use stops the build with a message naming the file and the fault.
 # NO_APPLICATION leaves out the application object, so the framework cannot initialise.
+# DEPENDS names targets that make the assets.
 #
 # starshow_embed_resources(TARGET type id file [type id file ...])
 # Embeds files as named resources of TARGET, read in place at run time (no check).
@@ -77,15 +79,18 @@ function(starshow_embed_resources target)
 endfunction()
 
 function(starshow_add_program name)
-    cmake_parse_arguments(ARG "NO_APPLICATION" "FRAMES;MUSIC;OUTPUT_DIRECTORY" "" ${ARGN})
+    cmake_parse_arguments(ARG "NO_APPLICATION" "FRAMES;MUSIC;OUTPUT_DIRECTORY" "DEPENDS" ${ARGN})
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_assets.checked")
     add_custom_command(OUTPUT "${stamp}"
         COMMAND "${STARSHOW_ASSET_CHECK}" --frames "${ARG_FRAMES}" --music "${ARG_MUSIC}"
                 --stamp "${stamp}"
-        DEPENDS "${ARG_FRAMES}" "${ARG_MUSIC}" ${STARSHOW_ASSET_CHECK_TARGET}
+        DEPENDS "${ARG_FRAMES}" "${ARG_MUSIC}" ${STARSHOW_ASSET_CHECK_TARGET} ${ARG_DEPENDS}
         COMMENT "Checking the show's assets for ${name}"
         VERBATIM)
     add_custom_target(${name}_assets DEPENDS "${stamp}")
+    if(ARG_DEPENDS)
+        add_dependencies(${name}_assets ${ARG_DEPENDS})
+    endif()
 
     if(ARG_NO_APPLICATION)
         add_executable(${name})

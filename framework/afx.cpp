@@ -12,7 +12,9 @@ CWinApp::~CWinApp() {
     if (the_app == this) the_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return the_app; }
+CWinApp* AfxGetApp() {
+    return the_app;
+}
 
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE /*prev_instance*/, LPSTR cmd_line, int cmd_show) {
     CWinApp* app = AfxGetApp();

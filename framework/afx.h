@@ -8,7 +8,7 @@
 
 // The application object. Exactly one may exist; the framework's initialisation requires it.
 class CWinApp {
-public:
+  public:
     explicit CWinApp(LPCSTR app_name = nullptr);
     ~CWinApp();
     CWinApp(const CWinApp&) = delete;
@@ -29,7 +29,7 @@ BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prev_instance, LPSTR cmd_line, int
 
 // A growable narrow string.
 class CString {
-public:
+  public:
     CString() = default;
 
     CString& operator+=(char ch) {
@@ -45,6 +45,6 @@ public:
     int GetLength() const { return static_cast<int>(text_.size()); }
     operator LPCSTR() const { return text_.c_str(); }
 
-private:
+  private:
     std::string text_;
 };

@@ -22,4 +22,6 @@ void StartBackgroundMusic() {
     mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play));
 }
 
-void CloseBackgroundMusic() { mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0); }
+void CloseBackgroundMusic() {
+    mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+}

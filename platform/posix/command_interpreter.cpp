@@ -4,7 +4,6 @@
 // first takes the same time, then acts (the picture stays up while it waits).
 
 #include <cctype>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +52,10 @@ int Color(const std::string& args) {
         used != static_cast<int>(args.size()) || std::strlen(digits) != 2) {
         return kBadSyntax;
     }
-    const int background = static_cast<int>(std::strtol(std::string(1, digits[0]).c_str(), nullptr, 16));
-    const int foreground = static_cast<int>(std::strtol(std::string(1, digits[1]).c_str(), nullptr, 16));
+    const int background =
+        static_cast<int>(std::strtol(std::string(1, digits[0]).c_str(), nullptr, 16));
+    const int foreground =
+        static_cast<int>(std::strtol(std::string(1, digits[1]).c_str(), nullptr, 16));
     if (background == foreground) return kBadSyntax;
     console::SetColours(background, foreground);
     return 0;

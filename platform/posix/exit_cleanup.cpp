@@ -103,7 +103,9 @@ void SetScreenRestore(int fd, const char* bytes, int length) {
     registry.has_screen = 1;
 }
 
-void ClearScreenRestore() { registry.has_screen = 0; }
+void ClearScreenRestore() {
+    registry.has_screen = 0;
+}
 
 void SetInputModeRestore(int fd, const termios& mode) {
     registry.has_input_mode = 0;
@@ -112,7 +114,9 @@ void SetInputModeRestore(int fd, const termios& mode) {
     registry.has_input_mode = 1;
 }
 
-void ClearInputModeRestore() { registry.has_input_mode = 0; }
+void ClearInputModeRestore() {
+    registry.has_input_mode = 0;
+}
 
 void SetPartialFile(const char* path) {
     registry.has_partial = 0;
@@ -120,7 +124,9 @@ void SetPartialFile(const char* path) {
     registry.has_partial = 1;
 }
 
-void ClearPartialFile() { registry.has_partial = 0; }
+void ClearPartialFile() {
+    registry.has_partial = 0;
+}
 
 void SetOwnedFile(const char* path, dev_t device, ino_t inode) {
     registry.has_owned = 0;
@@ -130,7 +136,9 @@ void SetOwnedFile(const char* path, dev_t device, ino_t inode) {
     registry.has_owned = 1;
 }
 
-void ClearOwnedFile() { registry.has_owned = 0; }
+void ClearOwnedFile() {
+    registry.has_owned = 0;
+}
 
 bool IsOwnedFile(const char* path) {
     return registry.has_owned && std::strcmp(path, registry.owned_path) == 0 && StillOwned(path);

@@ -39,4 +39,6 @@ void HoldFor(std::chrono::microseconds duration) {
 
 }  // namespace platform::pacing
 
-void Sleep(DWORD milliseconds) { platform::pacing::PauseFor(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds) {
+    platform::pacing::PauseFor(std::chrono::milliseconds(milliseconds));
+}

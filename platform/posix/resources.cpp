@@ -29,7 +29,9 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     return nullptr;
 }
 
-HGLOBAL LoadResource(HMODULE /*module*/, HRSRC resource) { return resource; }
+HGLOBAL LoadResource(HMODULE /*module*/, HRSRC resource) {
+    return resource;
+}
 
 DWORD SizeofResource(HMODULE /*module*/, HRSRC resource) {
     if (resource == nullptr) return 0;

@@ -25,7 +25,9 @@ constexpr char kLeaveShow[] = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 volatile sig_atomic_t terminal_resized = 0;
 
-void OnWindowChange(int) { terminal_resized = 1; }
+void OnWindowChange(int) {
+    terminal_resized = 1;
+}
 
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -46,7 +48,7 @@ std::string Sgr(int background, int foreground) {
 }
 
 class TerminalConsole {
-public:
+  public:
     TerminalConsole() : buffer_(80, 25) {}
 
     bool attached() const { return original_stdout_ != nullptr; }
@@ -96,7 +98,7 @@ public:
         std::fputs(buffer_.TextToCursor().c_str(), stdout);
     }
 
-private:
+  private:
     static ssize_t OnStreamWrite(void* cookie, const char* bytes, size_t size) {
         auto* self = static_cast<TerminalConsole*>(cookie);
         self->buffer_.Write(std::string_view(bytes, size));

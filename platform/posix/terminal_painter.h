@@ -11,7 +11,7 @@
 namespace platform {
 
 class TerminalPainter {
-public:
+  public:
     // `colours` is the SGR sequence of the console's colours.
     void SetColours(std::string colours) {
         colours_ = std::move(colours);
@@ -22,7 +22,7 @@ public:
     // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
     std::string Paint(const VirtualConsole& console);
 
-private:
+  private:
     std::string colours_ = "\x1b[0m";
     int terminal_columns_ = 80;
     int terminal_rows_ = 24;

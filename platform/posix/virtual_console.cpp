@@ -15,7 +15,9 @@ char Visible(unsigned char byte) {
 
 }  // namespace
 
-VirtualConsole::VirtualConsole(int columns, int rows) { Resize(columns, rows); }
+VirtualConsole::VirtualConsole(int columns, int rows) {
+    Resize(columns, rows);
+}
 
 void VirtualConsole::Resize(int columns, int rows) {
     columns_ = std::max(columns, 1);

@@ -9,7 +9,7 @@
 namespace platform {
 
 class VirtualConsole {
-public:
+  public:
     VirtualConsole(int columns, int rows);
 
     // "mode con": a new size, and a blank buffer.
@@ -28,7 +28,7 @@ public:
     // each ended by a line feed except the cursor's own.
     std::string TextToCursor() const;
 
-private:
+  private:
     void NewLine();
 
     int columns_;

@@ -76,15 +76,14 @@ std::optional<AssetFault> CheckFramesText(std::string_view bytes) {
         if (i % kLineBytes < kColumns && bytes[i] == '\0') {
             const std::uint64_t frame = i / kFrameBytes;
             const std::uint64_t line = i % kFrameBytes / kLineBytes;
-            return AssetFault{i, "NUL character in frame " + std::to_string(frame + 1) +
-                                     ", line " + std::to_string(line + 1) + ", column " +
+            return AssetFault{i, "NUL character in frame " + std::to_string(frame + 1) + ", line " +
+                                     std::to_string(line + 1) + ", column " +
                                      std::to_string(i % kLineBytes + 1)};
         }
     }
     if (whole != bytes.size()) {
         return AssetFault{whole, "size " + std::to_string(bytes.size()) +
-                                     " is not a whole multiple of " +
-                                     std::to_string(kFrameBytes) +
+                                     " is not a whole multiple of " + std::to_string(kFrameBytes) +
                                      " bytes (a partial frame starts here)"};
     }
     return std::nullopt;

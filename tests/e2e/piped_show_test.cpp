@@ -1,0 +1,65 @@
+// The program with standard output not a terminal: a plain stream of the frames, a form feed
+// for every clear, then the closing message and the pause prompt.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture_frames.h"
+#include "run.h"
+#include "show_expectations.h"
+
+namespace {
+
+std::string ExpectedStream(int frames) {
+    std::string out;
+    for (int i = 0; i < frames; ++i) out += fixture::FrameCharacters(i) + "\f";
+    return out + test::kClosingMessage + test::kPausePrompt + "\n";
+}
+
+TEST(PipedShow, WritesFramesClearsClosingMessageAndPromptWhateverTheArguments) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--help", "-x", "frames.txt"}}) {
+        const std::string dir = test::MakeTempDir();
+        test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {args, dir, {}});
+        EXPECT_EQ(r.out, ExpectedStream(5));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(test::ShellStatus(r.status), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(PipedShow, PauseWaitsForOneByteOfInput) {
+    test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {{}, test::MakeTempDir(), {}}, "yz");
+    EXPECT_EQ(test::ShellStatus(r.status), 0);
+    EXPECT_TRUE(r.out.ends_with(test::kPausePrompt + "\n"));
+}
+
+TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShow) {
+    const std::string dir = test::MakeTempDir();
+    test::PipedResult r = test::RunPiped(NO_APPLICATION_PROGRAM, {{}, dir, {}});
+    EXPECT_EQ(r.err, test::kFatalError);
+    EXPECT_EQ(r.out, test::kPausePrompt + "\n");
+    EXPECT_EQ(test::ShellStatus(r.status), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PipedShow, ReaderThatGoesAwayEndsTheShowAtOnce) {
+    const std::string dir = test::MakeTempDir();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string command = "cd " + dir + " && " + FIXTURE40_PROGRAM +
+                                " </dev/null | head -c 5000 >/dev/null; echo ${PIPESTATUS[0]}";
+    FILE* shell = popen(("bash -c '" + command + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char status[16] = {};
+    ASSERT_NE(fgets(status, sizeof status, shell), nullptr);
+    pclose(shell);
+    EXPECT_EQ(std::atoi(status), 128 + SIGPIPE);
+    // 40 frames would take about 2.5 s; the show must stop within a few frames.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace test {
+namespace {
+
+[[noreturn]] void ExecChild(const std::string& program, const Options& options) {
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    std::vector<std::string> env = Environment(options.env);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Signals the test runner ignores must not stay ignored in the program.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) signal(s, SIG_DFL);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
+}  // namespace
+
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& x : extra) replaced |= x.substr(0, x.find('=')) == name;
+        if (!replaced) env.push_back(entry);
+    }
+    for (const std::string& x : extra) {
+        if (x.back() != '=') env.push_back(x);  // "NAME=" removes NAME
+    }
+    return env;
+}
+
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base ? base : "/tmp") + "/starshow-test-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return templ;
+}
+
+int ShellStatus(int wait_status) {
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+    return -1;
+}
+
+PipedResult RunPiped(const std::string& program, const Options& options, const std::string& input) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        ExecChild(program, options);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+    }
+    close(in[1]);
+    PipedResult result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open_fds = 2;
+    while (open_fds > 0) {
+        if (poll(fds, 2, 60000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[65536];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+            }
+        }
+    }
+    waitpid(pid, &result.status, 0);
+    return result;
+}
+
+PtySession::PtySession(const std::string& program, const Options& options, int columns, int rows) {
+    winsize size = {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) ExecChild(program, options);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
+    pollfd fd = {master_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char buf[65536];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;  // EIO: the program and its children have closed the terminal
+    output_.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeout, size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text, from) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (!ReadSome(left)) {
+            if (output_.find(text, from) != std::string::npos) return true;
+            pollfd fd = {master_, POLLIN, 0};
+            if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR))) return false;
+        }
+    }
+    return true;
+}
+
+void PtySession::Type(std::string_view keys) {
+    if (write(master_, keys.data(), keys.size()) < 0) throw std::runtime_error("write failed");
+}
+
+void PtySession::Resize(int columns, int rows) {
+    winsize size = {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);  // the terminal sends SIGWINCH to the program
+}
+
+void PtySession::Signal(int signal_number) {
+    kill(pid_, signal_number);
+}
+
+int PtySession::Finish(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ReadSome(std::chrono::milliseconds(20));
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            while (ReadSome(std::chrono::milliseconds(20))) {
+            }
+            pid_ = -1;
+            return status;
+        }
+    }
+    return -1;
+}
+
+bool PtySession::echo_on() const {
+    termios mode = {};
+    tcgetattr(master_, &mode);
+    return (mode.c_lflag & ECHO) != 0;
+}
+
+bool PtySession::canonical_on() const {
+    termios mode = {};
+    tcgetattr(master_, &mode);
+    return (mode.c_lflag & ICANON) != 0;
+}
+
+}  // namespace test

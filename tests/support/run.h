@@ -1,0 +1,67 @@
+#pragma once
+// Running the real program the way a user does: through pipes, or in a pseudo-terminal.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+struct Options {
+    std::vector<std::string> args;
+    std::string directory;         // working directory; empty for the current one
+    std::vector<std::string> env;  // NAME=VALUE added to (or replacing in) the environment
+};
+
+struct PipedResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // as waitpid reports it
+};
+
+// Runs `program` with standard input from `input`, collecting its two output streams.
+PipedResult RunPiped(const std::string& program, const Options& options,
+                     const std::string& input = "");
+
+// The program's environment: ours with `extra` applied.
+std::vector<std::string> Environment(const std::vector<std::string>& extra);
+
+// A fresh empty directory under the test's temporary folder.
+std::string MakeTempDir();
+
+// The exit code, or 128 + the signal, as a shell would report it.
+int ShellStatus(int wait_status);
+
+// A process in a pseudo-terminal of a given size, with its output collected as it arrives.
+class PtySession {
+  public:
+    PtySession(const std::string& program, const Options& options, int columns, int rows);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Reads output until it holds `text` (after byte `from`), or the time is up.
+    bool WaitFor(std::string_view text, std::chrono::milliseconds timeout, size_t from = 0);
+    void Type(std::string_view keys);
+    void Resize(int columns, int rows);
+    void Signal(int signal_number);
+    // Reads to the end and reaps the process; its wait status, or -1 when it did not end.
+    int Finish(std::chrono::milliseconds timeout);
+
+    const std::string& output() const { return output_; }
+    // The terminal's mode as the program left it.
+    bool echo_on() const;
+    bool canonical_on() const;
+
+  private:
+    bool ReadSome(std::chrono::milliseconds timeout);
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string output_;
+};
+
+}  // namespace test
