@@ -1,0 +1,50 @@
+// The console buffer: what a console of the set size holds after the program's output.
+
+#include "virtual_console.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::VirtualConsole;
+
+TEST(VirtualConsole, TextWithoutLineBreaksFillsRowAfterRowAtTheWidth) {
+    VirtualConsole console(80, 30);
+    std::string cells;
+    for (int i = 0; i < 2400; ++i) cells += static_cast<char>('a' + i / 80 % 26);
+    console.Write(cells);
+    for (int r = 0; r < 30; ++r) EXPECT_EQ(console.Row(r), cells.substr(r * 80, 80)) << r;
+    // A full screen does not scroll until more text comes.
+    console.Write("!");
+    EXPECT_EQ(console.Row(0), cells.substr(80, 80));
+    EXPECT_EQ(console.Row(29), "!" + std::string(79, ' '));
+}
+
+TEST(VirtualConsole, ClearBlanksAndHomes) {
+    VirtualConsole console(10, 3);
+    console.Write("0123456789abc");
+    console.Clear();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(console.Row(r), std::string(10, ' '));
+    console.Write("x");
+    EXPECT_EQ(console.Row(0), "x" + std::string(9, ' '));
+}
+
+TEST(VirtualConsole, ControlCharactersMoveTheCursorOrBecomeHarmless) {
+    VirtualConsole console(10, 4);
+    console.Write("ab\rc\nd\tz\x1b[2J\x7f\xe9");
+    EXPECT_EQ(console.Row(0), "cb        ");
+    EXPECT_EQ(console.Row(1), "d       z ");
+    EXPECT_EQ(console.Row(2), "[2J ?     ");
+}
+
+TEST(VirtualConsole, TextToCursorIsWhatWasWrittenSinceTheClear) {
+    VirtualConsole console(80, 30);
+    console.Write("frame");
+    console.Clear();
+    console.Write("Goodbye.\nSee you.\n");
+    EXPECT_EQ(console.TextToCursor(), "Goodbye.\nSee you.\n");
+    console.Write("More");
+    EXPECT_EQ(console.TextToCursor(), "Goodbye.\nSee you.\nMore");
+}
+
+}  // namespace
