@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -19,10 +20,13 @@ struct Registry {
     int screen_fd = -1;
     char screen_bytes[kMaxScreenBytes] = {};
     int screen_length = 0;
+    char enter_bytes[kMaxScreenBytes] = {};
+    int enter_length = 0;
 
     volatile sig_atomic_t has_input_mode = 0;
     int input_fd = -1;
     termios input_mode = {};
+    termios input_mode_in_use = {};
 
     volatile sig_atomic_t has_partial = 0;
     char partial_path[kMaxPath] = {};
@@ -34,6 +38,7 @@ struct Registry {
 };
 
 Registry registry;
+volatile sig_atomic_t continued = 0;
 
 void CopyPath(char (&to)[kMaxPath], const char* from) {
     std::strncpy(to, from, kMaxPath - 1);
@@ -46,18 +51,34 @@ bool StillOwned(const char* path) {
            st.st_ino == registry.owned_inode;
 }
 
-void UndoEverything() {
+void WriteAll(int fd, const char* p, int left) {
+    while (left > 0) {
+        const ssize_t n = write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<int>(n);
+    }
+}
+
+void GiveTerminalBack() {
     if (registry.has_screen) {
-        const char* p = registry.screen_bytes;
-        int left = registry.screen_length;
-        while (left > 0) {
-            ssize_t n = write(registry.screen_fd, p, static_cast<size_t>(left));
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<int>(n);
-        }
+        WriteAll(registry.screen_fd, registry.screen_bytes, registry.screen_length);
     }
     if (registry.has_input_mode) tcsetattr(registry.input_fd, TCSANOW, &registry.input_mode);
+}
+
+void TakeTerminalAgain() {
+    if (registry.has_input_mode) {
+        tcsetattr(registry.input_fd, TCSANOW, &registry.input_mode_in_use);
+    }
+    if (registry.has_screen) {
+        WriteAll(registry.screen_fd, registry.enter_bytes, registry.enter_length);
+    }
+}
+
+void UndoEverything() {
+    GiveTerminalBack();
     if (registry.has_partial) unlink(registry.partial_path);
     if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
 }
@@ -77,29 +98,56 @@ void OnTerminatingSignal(int signal_number) {
     errno = saved_errno;
 }
 
+void Install(int signal_number, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+void OnStopSignal(int signal_number) {
+    const int saved_errno = errno;
+    GiveTerminalBack();
+    // Stop for real; this returns when the process is continued.
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    sigaction(signal_number, &dfl, nullptr);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    raise(signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    sigprocmask(SIG_BLOCK, &just_this, nullptr);
+    Install(signal_number, OnStopSignal);
+    TakeTerminalAgain();
+    continued = 1;
+    errno = saved_errno;
+}
+
 }  // namespace
 
 void Arm() {
     static bool armed = false;
     if (armed) return;
     armed = true;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminatingSignal;
-    sigfillset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGTSTP}) {
         struct sigaction old = {};
         sigaction(s, nullptr, &old);
-        // A signal the user's shell set to be ignored (nohup, say) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        sigaction(s, &action, nullptr);
+        // A signal the user's shell set to be ignored (nohup, say) stays ignored; but a reader
+        // that went away always ends the show.
+        if (old.sa_handler == SIG_IGN && s != SIGPIPE) continue;
+        Install(s, s == SIGTSTP ? OnStopSignal : OnTerminatingSignal);
     }
 }
 
-void SetScreenRestore(int fd, const char* bytes, int length) {
+void SetScreenRestore(int fd, const char* leave, int leave_length, const char* enter,
+                      int enter_length) {
     registry.has_screen = 0;
     registry.screen_fd = fd;
-    registry.screen_length = length < kMaxScreenBytes ? length : kMaxScreenBytes;
-    std::memcpy(registry.screen_bytes, bytes, static_cast<size_t>(registry.screen_length));
+    registry.screen_length = std::min(leave_length, kMaxScreenBytes);
+    std::memcpy(registry.screen_bytes, leave, static_cast<size_t>(registry.screen_length));
+    registry.enter_length = std::min(enter_length, kMaxScreenBytes);
+    std::memcpy(registry.enter_bytes, enter, static_cast<size_t>(registry.enter_length));
     registry.has_screen = 1;
 }
 
@@ -107,15 +155,22 @@ void ClearScreenRestore() {
     registry.has_screen = 0;
 }
 
-void SetInputModeRestore(int fd, const termios& mode) {
+void SetInputModeRestore(int fd, const termios& found, const termios& in_use) {
     registry.has_input_mode = 0;
     registry.input_fd = fd;
-    registry.input_mode = mode;
+    registry.input_mode = found;
+    registry.input_mode_in_use = in_use;
     registry.has_input_mode = 1;
 }
 
 void ClearInputModeRestore() {
     registry.has_input_mode = 0;
+}
+
+bool TakeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
 }
 
 void SetPartialFile(const char* path) {

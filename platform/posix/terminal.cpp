@@ -108,6 +108,7 @@ class TerminalConsole {
 
     void Present() {
         if (!showing_) StartShowing();
+        if (exit_cleanup::TakeContinued()) painter_.RepaintAll();
         if (terminal_resized) {
             terminal_resized = 0;
             MeasureTerminal();
@@ -118,13 +119,14 @@ class TerminalConsole {
     void StartShowing() {
         showing_ = true;
         exit_cleanup::Arm();
-        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1);
+        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1,
+                                       kEnterShow, sizeof(kEnterShow) - 1);
         // Keys pressed during the show are not echoed over the picture.
         if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &input_mode_) == 0) {
             has_input_mode_ = true;
-            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
             termios quiet = input_mode_;
             quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_, quiet);
             tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
         struct sigaction action = {};
@@ -155,29 +157,31 @@ TerminalConsole& Terminal() {
     return terminal;
 }
 
-// Waits for one key without echo and without Enter; with no terminal on standard input, for
-// one byte or the end of input.
-void WaitForKey() {
-    char key = 0;
+// Shows the prompt and waits for one key, without echo and without Enter; with no terminal on
+// standard input, for one byte or the end of input.
+void PromptForKey() {
     termios saved = {};
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
-        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-        }
-        return;
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        exit_cleanup::Arm();
+        exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved, raw);
+        // Keys typed during the show do not count: the prompt waits for a new one.
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     }
-    exit_cleanup::Arm();
-    exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved);
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Keys typed during the show do not count: the prompt waits for a new one.
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    std::fputs(kPrompt, stdout);
+    std::fflush(stdout);
+    char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
-    // The rest of a key's sequence (an arrow key sends three bytes) does not reach the shell.
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    exit_cleanup::ClearInputModeRestore();
+    if (terminal) {
+        // The rest of a key's sequence (an arrow key sends three bytes) does not reach the shell.
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        exit_cleanup::ClearInputModeRestore();
+    }
 }
 
 }  // namespace
@@ -203,9 +207,7 @@ void Clear() {
 
 void Pause() {
     Terminal().Detach();
-    std::fputs(kPrompt, stdout);
-    std::fflush(stdout);
-    WaitForKey();
+    PromptForKey();
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

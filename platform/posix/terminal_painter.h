@@ -19,6 +19,8 @@ class TerminalPainter {
     }
     // The terminal's size; a change repaints the whole screen.
     void SetTerminalSize(int columns, int rows);
+    // The next paint sends the whole picture (the terminal's screen was changed by others).
+    void RepaintAll() { full_repaint_ = true; }
     // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
     std::string Paint(const VirtualConsole& console);
 

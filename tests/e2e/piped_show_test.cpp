@@ -45,17 +45,20 @@ TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShow) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(PipedShow, ReaderThatGoesAwayEndsTheShowAtOnce) {
+class PipedShowReader : public testing::TestWithParam<const char*> {};
+
+// Also when the program was started with SIGPIPE ignored, as some launchers do.
+INSTANTIATE_TEST_SUITE_P(Launchers, PipedShowReader, testing::Values("trap - PIPE", "trap '' PIPE"),
+                         [](const auto& info) { return info.index == 0 ? "Default" : "Ignored"; });
+
+TEST_P(PipedShowReader, ThatGoesAwayEndsTheShowAtOnce) {
     const std::string dir = test::MakeTempDir();
     const auto start = std::chrono::steady_clock::now();
-    const std::string command = "cd " + dir + " && " + FIXTURE40_PROGRAM +
+    const std::string command = std::string(GetParam()) + "; cd " + dir + " && " +
+                                FIXTURE40_PROGRAM +
                                 " </dev/null | head -c 5000 >/dev/null; echo ${PIPESTATUS[0]}";
-    FILE* shell = popen(("bash -c '" + command + "'").c_str(), "r");
-    ASSERT_NE(shell, nullptr);
-    char status[16] = {};
-    ASSERT_NE(fgets(status, sizeof status, shell), nullptr);
-    pclose(shell);
-    EXPECT_EQ(std::atoi(status), 128 + SIGPIPE);
+    const test::PipedResult r = test::RunPiped("/bin/bash", {{"-c", command}, "", {}});
+    EXPECT_EQ(std::atoi(r.out.c_str()), 128 + SIGPIPE);
     // 40 frames would take about 2.5 s; the show must stop within a few frames.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";

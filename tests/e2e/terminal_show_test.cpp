@@ -120,6 +120,29 @@ TEST(TerminalShow, ResizedTerminalShowsTheFollowingFramesAtTheNewPlace) {
     EXPECT_EQ(last_frame[0], std::string(100, ' ')) << "stale picture left outside the frame";
 }
 
+TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
+    test::PtySession session(FIXTURE40_PROGRAM, {{}, test::MakeTempDir(), {}, true}, 100, 35);
+    ASSERT_TRUE(WaitForUpdates(session, 3));
+    session.Type("\x1a");
+    ASSERT_TRUE(session.WaitStopped(2s));
+    test::Screen screen(100, 35);
+    screen.Feed(session.output());
+    ExpectRestored(screen, session);
+
+    const size_t at_stop = session.output().size();
+    session.Continue();
+    ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s, at_stop));
+    session.Type("x");
+    EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
+    // Back on the show's screen, the whole picture again, then every remaining frame.
+    test::Screen resumed(100, 35);
+    resumed.Feed(session.output());
+    const auto& updates = resumed.updates();
+    ASSERT_GE(updates.size(), 41u);
+    EXPECT_TRUE(ShowsFrame(updates[updates.size() - 2], 39, 2, 10));
+    ExpectRestored(resumed, session);
+}
+
 struct SignalCase {
     const char* name;
     int signal_number;

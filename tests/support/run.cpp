@@ -106,13 +106,56 @@ PipedResult RunPiped(const std::string& program, const Options& options, const s
     return result;
 }
 
+namespace {
+
+// What a job-control shell does: the program in its own process group, in the terminal's
+// foreground; each stop is reported, and the program's end becomes this process's end.
+[[noreturn]] void RunAsJob(const std::string& program, const Options& options, int reports) {
+    const pid_t job = fork();
+    if (job == 0) {
+        close(reports);
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        ExecChild(program, options);
+    }
+    setpgid(job, job);
+    if (write(reports, &job, sizeof job) < 0) _exit(125);
+    int status = 0;
+    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+        if (write(reports, "S", 1) < 0) _exit(125);
+    }
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+    _exit(125);
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::string& program, const Options& options, int columns, int rows) {
     winsize size = {};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    int reports[2] = {-1, -1};
+    if (options.job_control && pipe2(reports, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) ExecChild(program, options);
+    if (pid_ == 0) {
+        if (!options.job_control) ExecChild(program, options);
+        close(reports[0]);
+        RunAsJob(program, options, reports[1]);
+    }
+    if (options.job_control) {
+        close(reports[1]);
+        job_reports_ = reports[0];
+        if (read(job_reports_, &job_pid_, sizeof job_pid_) != sizeof job_pid_) {
+            throw std::runtime_error("no job started");
+        }
+    }
 }
 
 PtySession::~PtySession() {
@@ -120,7 +163,9 @@ PtySession::~PtySession() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (job_pid_ > 0) kill(job_pid_, SIGKILL);
     if (master_ >= 0) close(master_);
+    if (job_reports_ >= 0) close(job_reports_);
 }
 
 bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
@@ -161,6 +206,25 @@ void PtySession::Resize(int columns, int rows) {
 
 void PtySession::Signal(int signal_number) {
     kill(pid_, signal_number);
+}
+
+bool PtySession::WaitStopped(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ReadSome(std::chrono::milliseconds(20));
+        pollfd fd = {job_reports_, POLLIN, 0};
+        char report = 0;
+        if (poll(&fd, 1, 0) > 0 && read(job_reports_, &report, 1) == 1 && report == 'S') {
+            while (ReadSome(std::chrono::milliseconds(20))) {
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void PtySession::Continue() {
+    kill(job_pid_, SIGCONT);
 }
 
 int PtySession::Finish(std::chrono::milliseconds timeout) {

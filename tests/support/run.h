@@ -14,6 +14,9 @@ struct Options {
     std::vector<std::string> args;
     std::string directory;         // working directory; empty for the current one
     std::vector<std::string> env;  // NAME=VALUE added to (or replacing in) the environment
+    // In a pseudo-terminal: run the program as a job-control shell would, in its own process
+    // group in the terminal's foreground, so that Ctrl-Z can stop it.
+    bool job_control = false;
 };
 
 struct PipedResult {
@@ -48,6 +51,10 @@ class PtySession {
     void Type(std::string_view keys);
     void Resize(int columns, int rows);
     void Signal(int signal_number);
+    // Reads output until the program has stopped (Ctrl-Z; needs job_control); whether it did.
+    bool WaitStopped(std::chrono::milliseconds timeout);
+    // Continues the stopped program.
+    void Continue();
     // Reads to the end and reaps the process; its wait status, or -1 when it did not end.
     int Finish(std::chrono::milliseconds timeout);
 
@@ -61,6 +68,8 @@ class PtySession {
 
     int master_ = -1;
     pid_t pid_ = -1;
+    int job_reports_ = -1;  // from the job-control shell: the program's pid, then 'S' per stop
+    pid_t job_pid_ = -1;
     std::string output_;
 };
 
