@@ -21,6 +21,9 @@ namespace test {
 namespace {
 
 [[noreturn]] void ExecChild(const std::string& program, const Options& options) {
+    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        _exit(126);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     std::vector<std::string> env = Environment(options.env);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

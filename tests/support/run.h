@@ -17,6 +17,9 @@ struct Options {
     // In a pseudo-terminal: run the program as a job-control shell would, in its own process
     // group in the terminal's foreground, so that Ctrl-Z can stop it.
     bool job_control = false;
+    // Run as an unprivileged user (nobody) when the tests run as root, so that folder
+    // permissions hold for the program.
+    bool unprivileged = false;
 };
 
 struct PipedResult {

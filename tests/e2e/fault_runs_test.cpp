@@ -1,0 +1,42 @@
+// The real program where things go wrong around it: each fault has a quiet, clear outcome and
+// nothing of the user's is lost.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fixture_frames.h"
+#include "run.h"
+#include "show_expectations.h"
+
+namespace {
+
+// A copy of `program` that an unprivileged user can run, wherever the build lives.
+std::string RunnableByAnyone(const std::string& program) {
+    const std::string dir = test::MakeTempDir();
+    chmod(dir.c_str(), 0755);
+    const std::string copy = dir + "/starshow";
+    std::filesystem::copy_file(program, copy);
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
+TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShowWithoutMusic) {
+    const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM);
+    const std::string dir = test::MakeTempDir();
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    test::Options options{{}, dir, {}};
+    options.unprivileged = true;
+    const test::PipedResult r = test::RunPiped(program, options);
+    std::string expected;
+    for (int i = 0; i < 5; ++i) expected += fixture::FrameCharacters(i) + "\f";
+    EXPECT_EQ(r.out, expected + test::kClosingMessage + test::kPausePrompt + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::ShellStatus(r.status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(std::filesystem::path(program).parent_path());
+}
+
+}  // namespace
