@@ -14,7 +14,7 @@ struct Point {
 };
 
 class Canvas {
-public:
+  public:
     static constexpr int kWidth = 80;
     static constexpr int kHeight = 30;
 
@@ -39,11 +39,13 @@ public:
     // Lines of 80 characters, each ended by CR LF: "*" lit, blank dark.
     std::string Text() const;
 
-private:
+  private:
     std::array<std::array<bool, kWidth>, kHeight> cells_{};
 };
 
 // Square units (origin at the screen centre, y down) to cell coordinates.
-inline Point Screen(double x, double y) { return {40.0 + 2.0 * x, 15.0 + y}; }
+inline Point Screen(double x, double y) {
+    return {40.0 + 2.0 * x, 15.0 + y};
+}
 
 }  // namespace showgen

@@ -40,14 +40,16 @@ Canvas Draw(const Cue& cue, int frame) {
 
 // True where the incoming scene already shows, `progress` of the way through.
 bool Incoming(Transition transition, int col, int row, double progress) {
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     switch (transition) {
         case Transition::kCut:
             return true;
         case Transition::kWipeRight:
             return col < progress * Canvas::kWidth;
         case Transition::kWipeDiagonal:
-            return col + (Canvas::kHeight - row) * 2 < progress * (Canvas::kWidth + 2 * Canvas::kHeight);
+            return col + (Canvas::kHeight - row) * 2 <
+                   progress * (Canvas::kWidth + 2 * Canvas::kHeight);
         case Transition::kIris: {
             double u = (col + 0.5 - 40) / 2, v = row + 0.5 - 15;
             return std::sqrt(u * u + v * v) < progress * 25;
@@ -62,7 +64,9 @@ bool Incoming(Transition transition, int col, int row, double progress) {
 
 }  // namespace
 
-std::span<const Cue> RunningOrder() { return kCues; }
+std::span<const Cue> RunningOrder() {
+    return kCues;
+}
 
 Canvas RenderFrame(int frame) {
     size_t index = 0;

@@ -26,7 +26,9 @@ inline double Pulse(const Moment& m, double sharpness = 5.0) {
     return std::exp(-m.beat_phase() * sharpness);
 }
 
-inline double Clamp01(double x) { return x < 0 ? 0 : x > 1 ? 1 : x; }
+inline double Clamp01(double x) {
+    return x < 0 ? 0 : x > 1 ? 1 : x;
+}
 inline double EaseOut(double x) {
     x = Clamp01(x);
     return 1 - (1 - x) * (1 - x) * (1 - x);

@@ -44,7 +44,8 @@ void DrawTunnel(Canvas& canvas, double local) {
         double half = 2.6 / z;
         if (half < 3.5) continue;  // the far rings would only smudge the centre
         // Rings further in sit further along a slow curve.
-        double cx = 6 * std::sin(local * 0.2 + z * 2) * z, cy = 3 * std::cos(local * 0.15 + z * 2) * z;
+        double cx = 6 * std::sin(local * 0.2 + z * 2) * z,
+               cy = 3 * std::cos(local * 0.15 + z * 2) * z;
         Point a = Screen(cx - half * 1.3, cy - half), b = Screen(cx + half * 1.3, cy + half);
         canvas.Line({a.x, a.y}, {b.x, a.y});
         canvas.Line({a.x, b.y}, {b.x, b.y});
@@ -57,8 +58,18 @@ void DrawTunnel(Canvas& canvas, double local) {
 
 void CubeScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 25, 200);
-    static constexpr std::array<std::array<int, 2>, 12> kEdges = {
-        {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+    static constexpr std::array<std::array<int, 2>, 12> kEdges = {{{0, 1},
+                                                                   {1, 3},
+                                                                   {3, 2},
+                                                                   {2, 0},
+                                                                   {4, 5},
+                                                                   {5, 7},
+                                                                   {7, 6},
+                                                                   {6, 4},
+                                                                   {0, 4},
+                                                                   {1, 5},
+                                                                   {2, 6},
+                                                                   {3, 7}}};
     // The spin quickens through the section and jolts forward on each beat.
     double jolt = std::floor(m.local) + EaseOut(m.beat_phase() * 3);
     double yaw = jolt * kPi / 8 + m.local * m.local * 0.004;
@@ -80,9 +91,12 @@ void EqualizerScene(Canvas& canvas, const Moment& m) {
     const double beat = m.beat();
     std::array<double, 20> level{};
     level[0] = level[1] = DrumLevel(Drum::kKick, beat, 0.6);
-    for (int i = 0; i < 3; ++i) level[2 + i] = VoiceLevel(Voice::kBass, beat, 33 + i * 4, 36 + i * 4, 0.5);
-    for (int i = 0; i < 7; ++i) level[5 + i] = VoiceLevel(Voice::kArp, beat, 57 + i * 3, 59 + i * 3, 0.6);
-    for (int i = 0; i < 5; ++i) level[12 + i] = VoiceLevel(Voice::kLead, beat, 69 + i * 3, 71 + i * 3, 0.6);
+    for (int i = 0; i < 3; ++i)
+        level[2 + i] = VoiceLevel(Voice::kBass, beat, 33 + i * 4, 36 + i * 4, 0.5);
+    for (int i = 0; i < 7; ++i)
+        level[5 + i] = VoiceLevel(Voice::kArp, beat, 57 + i * 3, 59 + i * 3, 0.6);
+    for (int i = 0; i < 5; ++i)
+        level[12 + i] = VoiceLevel(Voice::kLead, beat, 69 + i * 3, 71 + i * 3, 0.6);
     level[17] = std::max(DrumLevel(Drum::kSnare, beat, 0.5), DrumLevel(Drum::kClap, beat, 0.5));
     level[18] = DrumLevel(Drum::kOpenHat, beat, 0.4);
     level[19] = std::max(DrumLevel(Drum::kClosedHat, beat, 0.2), DrumLevel(Drum::kCrash, beat, 3));
@@ -96,8 +110,11 @@ void EqualizerScene(Canvas& canvas, const Moment& m) {
         double cap = height;
         for (double back = 0.25; back <= 2.0; back += 0.25) {
             double past = 0;
-            if (i < 2) past = DrumLevel(Drum::kKick, beat - back, 0.6);
-            else if (i < 5) past = VoiceLevel(Voice::kBass, beat - back, 33 + (i - 2) * 4, 36 + (i - 2) * 4, 0.5);
+            if (i < 2)
+                past = DrumLevel(Drum::kKick, beat - back, 0.6);
+            else if (i < 5)
+                past =
+                    VoiceLevel(Voice::kBass, beat - back, 33 + (i - 2) * 4, 36 + (i - 2) * 4, 0.5);
             cap = std::max(cap, std::min(1.0, past + lift) * 26 - back * 5);
         }
         canvas.FillRect(col, 26 - cap, col + 3, 27 - cap, true);
@@ -105,7 +122,9 @@ void EqualizerScene(Canvas& canvas, const Moment& m) {
     canvas.FillRect(0, 29, 80, 30, true);
 }
 
-void TunnelScene(Canvas& canvas, const Moment& m) { DrawTunnel(canvas, m.local); }
+void TunnelScene(Canvas& canvas, const Moment& m) {
+    DrawTunnel(canvas, m.local);
+}
 
 void CountdownScene(Canvas& canvas, const Moment& m) {
     // The tunnel keeps racing underneath: the build-up's last two bars.

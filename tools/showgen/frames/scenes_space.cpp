@@ -26,8 +26,8 @@ void TitleZoomScene(Canvas& canvas, const Moment& m) {
     double size = 0.08 + 0.92 * EaseOut(m.local / 8);
     double pw = 1.6 * size, ph = 2.0 * size;
     double width = TextWidth(kTitle, pw), height = kGlyphHeight * ph;
-    canvas.FillRect(40 - width / 2 - 1, 13 - height / 2 - 1, 40 + width / 2 + 1, 13 + height / 2 + 1,
-                    false);
+    canvas.FillRect(40 - width / 2 - 1, 13 - height / 2 - 1, 40 + width / 2 + 1,
+                    13 + height / 2 + 1, false);
     DrawText(canvas, kTitle, 40, 13, pw, ph);
     if (m.local >= 8) {
         // An underline grows out from the centre, a step on every beat.
@@ -100,7 +100,8 @@ void MoonScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 30, 500, kWater);
     // A star lights up wherever a bell note sounds.
     for (const Note& note : ShowScore().notes) {
-        if (note.voice != Voice::kBell || note.beat > m.beat() || note.beat + 3 < m.beat()) continue;
+        if (note.voice != Voice::kBell || note.beat > m.beat() || note.beat + 3 < m.beat())
+            continue;
         int col = 4 + (note.midi * 37) % 72, row = 2 + (note.midi * 11) % 12;
         double age = m.beat() - note.beat;
         canvas.Set(col, row);

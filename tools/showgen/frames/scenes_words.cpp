@@ -17,14 +17,15 @@ struct CreditLine {
 };
 
 constexpr CreditLine kCredits[] = {
-    {"STARSHOW", 1.6, 2.0, 5},      {"MUSIC", 1.0, 1.0, 2},         {"OUR OWN SYNTH", 1.0, 1.0, 5},
-    {"PICTURES", 1.0, 1.0, 2},      {"80 X 30 STARS", 1.0, 1.0, 5}, {"MADE IN", 1.0, 1.0, 2},
-    {"C++20", 1.0, 1.0, 5},         {"THANK YOU!", 1.0, 1.0, 0},
+    {"STARSHOW", 1.6, 2.0, 5}, {"MUSIC", 1.0, 1.0, 2},         {"OUR OWN SYNTH", 1.0, 1.0, 5},
+    {"PICTURES", 1.0, 1.0, 2}, {"80 X 30 STARS", 1.0, 1.0, 5}, {"MADE IN", 1.0, 1.0, 2},
+    {"C++20", 1.0, 1.0, 5},    {"THANK YOU!", 1.0, 1.0, 0},
 };
 
 // Bayer order for a 4x4 dither: dissolves that look even at any step.
 double DitherLevel(int col, int row) {
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return (kBayer[row % 4][col % 4] + 0.5) / 16.0;
 }
 

@@ -13,7 +13,8 @@ const Score& ShowScore() {
 double VoiceLevel(Voice voice, double beat, int low, int high, double decay_beats) {
     double level = 0;
     for (const Note& note : ShowScore().notes) {
-        if (note.voice != voice || note.midi < low || note.midi > high || note.beat > beat) continue;
+        if (note.voice != voice || note.midi < low || note.midi > high || note.beat > beat)
+            continue;
         double after = beat - note.beat - note.length;
         double v = after <= 0 ? note.velocity : note.velocity * std::exp(-after / decay_beats);
         level = std::max(level, v);

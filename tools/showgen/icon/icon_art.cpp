@@ -23,19 +23,21 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // Rows of a bitmap are padded to whole 32-bit words.
-int RowBytes(int width, int bits_per_pixel) { return (width * bits_per_pixel + 31) / 32 * 4; }
+int RowBytes(int width, int bits_per_pixel) {
+    return (width * bits_per_pixel + 31) / 32 * 4;
+}
 
 std::vector<uint8_t> EncodeImage(const IconImage& image, const std::array<uint32_t, 16>& palette) {
     const int n = image.size;
     const int xor_row = RowBytes(n, 4), and_row = RowBytes(n, 1);
     std::vector<uint8_t> out;
-    Put32(out, 40);                       // BITMAPINFOHEADER size
-    Put32(out, n);                        // width
-    Put32(out, 2 * n);                    // height: colour bitmap and mask together
-    Put16(out, 1);                        // planes
-    Put16(out, 4);                        // bits per pixel
-    Put32(out, 0);                        // no compression
-    Put32(out, n * (xor_row + and_row));  // image size
+    Put32(out, 40);                             // BITMAPINFOHEADER size
+    Put32(out, n);                              // width
+    Put32(out, 2 * n);                          // height: colour bitmap and mask together
+    Put16(out, 1);                              // planes
+    Put16(out, 4);                              // bits per pixel
+    Put32(out, 0);                              // no compression
+    Put32(out, n * (xor_row + and_row));        // image size
     for (int i = 0; i < 4; ++i) Put32(out, 0);  // resolution, colours used / important
     for (uint32_t rgb : palette) {
         out.push_back(rgb & 0xff);
@@ -83,7 +85,8 @@ IconArt ParseIconArt(std::string_view text) {
             std::string key, hex;
             int index = -1;
             words >> key >> index >> hex;
-            if (key.size() != 1 || key == "." || index < 0 || index > 15 || hex.size() != 7 || hex[0] != '#') {
+            if (key.size() != 1 || key == "." || index < 0 || index > 15 || hex.size() != 7 ||
+                hex[0] != '#') {
                 Fail(number, "expected: colour <key> <0-15> #RRGGBB");
             }
             keys[key[0]] = index;
@@ -98,7 +101,8 @@ IconArt ParseIconArt(std::string_view text) {
             rows_read = 0;
         } else {
             if (open == nullptr || rows_read == open->size) Fail(number, "pixels outside an image");
-            if (static_cast<int>(line.size()) != open->size) Fail(number, "row has the wrong width");
+            if (static_cast<int>(line.size()) != open->size)
+                Fail(number, "row has the wrong width");
             for (char c : line) {
                 if (c == '.') {
                     open->pixels.push_back(0);

@@ -9,8 +9,8 @@
 namespace showgen {
 
 struct IconImage {
-    int size;                     // width and height in pixels
-    std::vector<int> pixels;      // palette index per pixel, row by row from the top
+    int size;                 // width and height in pixels
+    std::vector<int> pixels;  // palette index per pixel, row by row from the top
     std::vector<bool> transparent;
 };
 

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     try {
         std::vector<uint8_t> ico = showgen::EncodeIco(showgen::ParseIconArt(text));
         std::ofstream out(argv[2], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+        out.write(reinterpret_cast<const char*>(ico.data()),
+                  static_cast<std::streamsize>(ico.size()));
         if (!out) {
             std::cerr << "showgen_icon: cannot write " << argv[2] << "\n";
             return 1;

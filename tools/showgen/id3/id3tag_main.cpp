@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     if (paths.size() != 2 || frames.empty()) return Usage();
 
     std::ifstream in(paths[0], std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (!in.eof() && !in) {
         std::cerr << "id3tag: cannot read " << paths[0] << "\n";
         return 1;
@@ -54,8 +55,10 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> tag = showgen::BuildId3v24Tag(frames);
         std::span<const uint8_t> audio = showgen::AudioWithoutTags(file);
         std::ofstream out(paths[1], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(tag.data()), static_cast<std::streamsize>(tag.size()));
-        out.write(reinterpret_cast<const char*>(audio.data()), static_cast<std::streamsize>(audio.size()));
+        out.write(reinterpret_cast<const char*>(tag.data()),
+                  static_cast<std::streamsize>(tag.size()));
+        out.write(reinterpret_cast<const char*>(audio.data()),
+                  static_cast<std::streamsize>(audio.size()));
         if (!out) {
             std::cerr << "id3tag: cannot write " << paths[1] << "\n";
             return 1;

@@ -75,7 +75,8 @@ std::optional<Id3v2Tag> ReadId3v2Tag(std::span<const uint8_t> file) {
     while (pos + 10 <= end) {
         std::string id(file.begin() + pos, file.begin() + pos + 4);
         if (!IsFrameId(id)) break;  // padding
-        uint32_t length = tag.major_version == 4 ? GetSyncsafe(&file[pos + 4]) : GetBigEndian(&file[pos + 4]);
+        uint32_t length =
+            tag.major_version == 4 ? GetSyncsafe(&file[pos + 4]) : GetBigEndian(&file[pos + 4]);
         if (pos + 10 + length > end) return std::nullopt;
         if (id[0] == 'T' && length >= 1) {
             auto text = file.subspan(pos + 11, length - 1);

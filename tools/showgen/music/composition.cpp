@@ -116,13 +116,14 @@ void AddArp(Score& score, int bar, std::string_view names, double velocity, doub
     for (const Chord& chord : Chords(names)) {
         std::vector<int> tones;
         for (int octave = 0; octave < 2; ++octave) {
-            for (size_t i = 0; i < 3; ++i) tones.push_back(chord.root + 12 + chord.intervals[i] + 12 * octave);
+            for (size_t i = 0; i < 3; ++i)
+                tones.push_back(chord.root + 12 + chord.intervals[i] + 12 * octave);
         }
         for (int step = 0; step < 16; ++step) {
             double level = velocity + ramp * (index * 16 + step) / 16.0;
             if (step % 4 == 0) level *= 1.2;
-            score.notes.push_back({(bar + index) * 4.0 + step * 0.25, 0.25, tones[kOrder[step]],
-                                   level, Voice::kArp});
+            score.notes.push_back(
+                {(bar + index) * 4.0 + step * 0.25, 0.25, tones[kOrder[step]], level, Voice::kArp});
         }
         ++index;
     }
@@ -135,7 +136,8 @@ void AddBells(Score& score, int bar, std::string_view names, double velocity) {
     for (const Chord& chord : Chords(names)) {
         std::vector<int> tones;
         for (int octave = 0; octave < 2; ++octave) {
-            for (size_t i = 0; i < 3; ++i) tones.push_back(chord.root + 24 + chord.intervals[i] + 12 * octave);
+            for (size_t i = 0; i < 3; ++i)
+                tones.push_back(chord.root + 24 + chord.intervals[i] + 12 * octave);
         }
         for (int step = 0; step < 8; ++step) {
             if (kOrder[step] < 0) continue;
@@ -223,9 +225,11 @@ void ThemeAReturn(Score& s) {
 void Breakdown(Score& s) {
     const int bar = 56;
     AddPad(s, bar, "Am F C G Am F G E", 0.5);
-    AddMelody(s, bar, "A5 - - - C6 - - - | E6 - - - D6 - C6 - | G5 - - - C6 - - - | B5 - - - G5 - - - ",
+    AddMelody(s, bar,
+              "A5 - - - C6 - - - | E6 - - - D6 - C6 - | G5 - - - C6 - - - | B5 - - - G5 - - - ",
               Voice::kBell, 0.55);
-    AddMelody(s, bar + 4, "A5 - - - C6 - - - | E6 - - - A6 - - - | G6 - F6 - E6 - D6 - | B5 - - - G#5 - - - ",
+    AddMelody(s, bar + 4,
+              "A5 - - - C6 - - - | E6 - - - A6 - - - | G6 - F6 - E6 - D6 - | B5 - - - G#5 - - - ",
               Voice::kBell, 0.6);
     AddBass(s, bar, "Am F C G Am F G E", "r-------", 0.55);
     AddDrums(s, bar + 4, 4, {{Drum::kClosedHat, "..o...o...o...o."}});
@@ -257,7 +261,8 @@ void BuildUp(Score& s) {
               {Drum::kClosedHat, "..x...x...x...x."}},
              0.95);
     // The last bar stops short: three beats of roll, then a beat of silence.
-    AddDrums(s, bar + 15, 1, {{Drum::kKick, "x...x...x......."}, {Drum::kSnare, "XXXXXXXXXXXX...."}});
+    AddDrums(s, bar + 15, 1,
+             {{Drum::kKick, "x...x...x......."}, {Drum::kSnare, "XXXXXXXXXXXX...."}});
     AddRiser(s, bar + 8, 8, 0.8);
 }
 

@@ -11,7 +11,7 @@ namespace showgen {
 namespace {
 
 class Comb {
-public:
+  public:
     explicit Comb(size_t length) : buffer_(length) {}
     float Process(float in, float feedback, float damp) {
         float out = buffer_[pos_];
@@ -21,14 +21,14 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<float> buffer_;
     size_t pos_ = 0;
     float store_ = 0;
 };
 
 class Allpass {
-public:
+  public:
     explicit Allpass(size_t length) : buffer_(length) {}
     float Process(float in) {
         float delayed = buffer_[pos_];
@@ -37,14 +37,14 @@ public:
         return delayed - in;
     }
 
-private:
+  private:
     std::vector<float> buffer_;
     size_t pos_ = 0;
 };
 
 // One side of the room; `spread` lengthens every delay a little.
 class Room {
-public:
+  public:
     explicit Room(size_t spread) {
         static constexpr std::array<size_t, 8> kCombs = {1116, 1188, 1277, 1356,
                                                          1422, 1491, 1557, 1617};
@@ -59,14 +59,15 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<Comb> combs_;
     std::vector<Allpass> allpasses_;
 };
 
 }  // namespace
 
-void AddReverb(const std::vector<float>& send, std::vector<float>& left, std::vector<float>& right) {
+void AddReverb(const std::vector<float>& send, std::vector<float>& left,
+               std::vector<float>& right) {
     Room room_left(0), room_right(23);
     const float input_gain = 0.015f, wet = 1.0f;
     for (size_t i = 0; i < send.size(); ++i) {

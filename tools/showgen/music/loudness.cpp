@@ -61,7 +61,8 @@ double IntegratedLoudness(const std::vector<float>& left, const std::vector<floa
     }
     std::vector<double> blocks;  // mean square of each 400 ms block
     for (size_t i = 0; i + 4 <= energy.size(); ++i) {
-        blocks.push_back((energy[i] + energy[i + 1] + energy[i + 2] + energy[i + 3]) / (4.0 * step));
+        blocks.push_back((energy[i] + energy[i + 1] + energy[i + 2] + energy[i + 3]) /
+                         (4.0 * step));
     }
     auto lufs = [](double mean_square) { return -0.691 + 10.0 * std::log10(mean_square); };
     auto gated_mean = [&](double threshold) {

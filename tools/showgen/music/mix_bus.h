@@ -39,7 +39,7 @@ struct Placement {
 // Deterministic white noise in [-1, 1): the same seed gives the same hiss on
 // every machine.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed * 2654435761u + 0x9e3779b9u) {
         if (state_ == 0) state_ = 1;
     }
@@ -50,15 +50,16 @@ public:
         return state_ / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
 // Zavalishin's state-variable filter: stable under fast cutoff changes.
 class StateVariableFilter {
-public:
+  public:
     void Tune(double cutoff_hz, double q, double sample_rate) {
-        double g = std::tan(std::numbers::pi * std::min(cutoff_hz, sample_rate * 0.45) / sample_rate);
+        double g =
+            std::tan(std::numbers::pi * std::min(cutoff_hz, sample_rate * 0.45) / sample_rate);
         k_ = 1.0 / q;
         a1_ = 1.0 / (1.0 + g * (g + k_));
         a2_ = g * a1_;
@@ -77,7 +78,7 @@ public:
     }
     double band = 0, high = 0;
 
-private:
+  private:
     double k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
 

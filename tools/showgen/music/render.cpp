@@ -13,7 +13,9 @@
 namespace showgen {
 namespace {
 
-double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+double DbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 struct Stereo {
     std::vector<float> left, right;

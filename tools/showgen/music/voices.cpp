@@ -12,9 +12,13 @@ namespace {
 constexpr double kRate = kSampleRate;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-double Frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double Frequency(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
-size_t StartSample(double beat) { return static_cast<size_t>(std::llround(BeatSeconds(beat) * kRate)); }
+size_t StartSample(double beat) {
+    return static_cast<size_t>(std::llround(BeatSeconds(beat) * kRate));
+}
 
 // Smooths the step of a naive sawtooth or square so high notes do not alias.
 double PolyBlep(double phase, double step) {
@@ -29,7 +33,9 @@ double PolyBlep(double phase, double step) {
     return 0;
 }
 
-double Saw(double phase, double step) { return 2 * phase - 1 - PolyBlep(phase, step); }
+double Saw(double phase, double step) {
+    return 2 * phase - 1 - PolyBlep(phase, step);
+}
 
 double Square(double phase, double step) {
     double shifted = phase + 0.5 - std::floor(phase + 0.5);
@@ -51,7 +57,9 @@ double Adsr(double t, double gate, double attack, double decay, double sustain, 
     return held(gate) * std::exp(-(t - gate) / release * 4.0);
 }
 
-double PitchPan(int midi, double width) { return std::clamp((midi - 66) / 18.0, -1.0, 1.0) * width; }
+double PitchPan(int midi, double width) {
+    return std::clamp((midi - 66) / 18.0, -1.0, 1.0) * width;
+}
 
 void Lead(const Note& note, MixBus& bus) {
     const double f = Frequency(note.midi);
@@ -64,7 +72,8 @@ void Lead(const Note& note, MixBus& bus) {
     double p1 = 0, p2 = 0.37, p3 = 0.71;
     for (size_t i = 0; i < count; ++i) {
         double t = i / kRate;
-        double vibrato = 1 + 0.004 * std::clamp((t - 0.25) / 0.3, 0.0, 1.0) * std::sin(kTwoPi * 5.3 * t);
+        double vibrato =
+            1 + 0.004 * std::clamp((t - 0.25) / 0.3, 0.0, 1.0) * std::sin(kTwoPi * 5.3 * t);
         if (i % 32 == 0) {
             double cutoff = 700 + f * 2.5 + 2600 * std::exp(-t / 0.2) * note.velocity;
             filter.Tune(cutoff, 1.1, kRate);

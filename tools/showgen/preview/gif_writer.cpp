@@ -9,7 +9,7 @@ namespace {
 constexpr int kMinCodeSize = 2;  // GIF's smallest, enough for our two colours
 
 class BitWriter {
-public:
+  public:
     void Put(uint32_t code, int bits) {
         buffer_ |= code << count_;
         count_ += bits;
@@ -26,7 +26,7 @@ public:
     }
     std::vector<uint8_t> bytes;
 
-private:
+  private:
     uint32_t buffer_ = 0;
     int count_ = 0;
 };
@@ -85,11 +85,11 @@ std::vector<uint8_t> EncodeGif(const std::vector<Raster>& frames, int delay_cs) 
     const int height = frames.empty() ? 1 : frames[0].height;
     Put16(out, width);
     Put16(out, height);
-    out.insert(out.end(), {0x80, 0, 0});               // global table of 2 colours
+    out.insert(out.end(), {0x80, 0, 0});              // global table of 2 colours
     out.insert(out.end(), {0, 0, 0, 255, 255, 255});  // black, white
     // Loop forever.
-    out.insert(out.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
-                           3, 1, 0, 0, 0});
+    out.insert(out.end(), {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3,
+                           1, 0, 0, 0});
     const Raster* previous = nullptr;
     for (const Raster& frame : frames) {
         // The rectangle that differs from the frame before (all of it at first).
@@ -117,7 +117,8 @@ std::vector<uint8_t> EncodeGif(const std::vector<Raster>& frames, int delay_cs) 
         out.push_back(0);
         std::vector<uint8_t> indices;
         for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) indices.push_back(frame.pixels[static_cast<size_t>(y) * width + x]);
+            for (int x = x0; x < x1; ++x)
+                indices.push_back(frame.pixels[static_cast<size_t>(y) * width + x]);
         }
         std::vector<uint8_t> data = LzwEncode(indices);
         out.push_back(kMinCodeSize);

@@ -35,7 +35,8 @@ void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xff);
 }
 
-void PutChunk(std::vector<uint8_t>& out, const std::string& type, const std::vector<uint8_t>& body) {
+void PutChunk(std::vector<uint8_t>& out, const std::string& type,
+              const std::vector<uint8_t>& body) {
     PutBig32(out, static_cast<uint32_t>(body.size()));
     size_t start = out.size();
     out.insert(out.end(), type.begin(), type.end());
@@ -69,7 +70,8 @@ std::vector<uint8_t> EncodePng(const Raster& raster) {
     std::vector<uint8_t> header;
     PutBig32(header, raster.width);
     PutBig32(header, raster.height);
-    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, greyscale, deflate, no filter, no interlace
+    header.insert(header.end(),
+                  {1, 0, 0, 0, 0});  // 1 bit, greyscale, deflate, no filter, no interlace
     PutChunk(out, "IHDR", header);
     const size_t row_bytes = (raster.width + 7) / 8;
     std::vector<uint8_t> scanlines;
@@ -77,7 +79,8 @@ std::vector<uint8_t> EncodePng(const Raster& raster) {
         scanlines.push_back(0);  // filter: none
         std::vector<uint8_t> row(row_bytes, 0);
         for (int x = 0; x < raster.width; ++x) {
-            if (raster.pixels[static_cast<size_t>(y) * raster.width + x]) row[x / 8] |= 0x80 >> (x % 8);
+            if (raster.pixels[static_cast<size_t>(y) * raster.width + x])
+                row[x / 8] |= 0x80 >> (x % 8);
         }
         scanlines.insert(scanlines.end(), row.begin(), row.end());
     }

@@ -7,7 +7,7 @@
 
 namespace showgen {
 
-inline constexpr int kCellWidth = 8;   // pixels
+inline constexpr int kCellWidth = 8;  // pixels
 inline constexpr int kCellHeight = 16;
 
 struct Raster {

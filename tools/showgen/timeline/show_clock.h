@@ -55,8 +55,14 @@ inline constexpr std::array<SectionSpan, 9> kSections = {{
     {Section::kEnding, 104, 7, "ending"},
 }};
 
-inline constexpr double BarSeconds(double bar) { return bar * kBarSeconds; }
-inline constexpr double BeatSeconds(double beat) { return beat * kBeatSeconds; }
-inline constexpr int BarFrame(int bar) { return bar * kFramesPerBar; }
+inline constexpr double BarSeconds(double bar) {
+    return bar * kBarSeconds;
+}
+inline constexpr double BeatSeconds(double beat) {
+    return beat * kBeatSeconds;
+}
+inline constexpr int BarFrame(int bar) {
+    return bar * kFramesPerBar;
+}
 
 }  // namespace showgen
