@@ -107,4 +107,42 @@ void DrawText(Canvas& canvas, std::string_view text, double cx, double cy, doubl
     }
 }
 
+double TitleWidth(std::string_view text) {
+    return text.empty() ? 0 : static_cast<double>(text.size()) * kTitleAdvance - 2;
+}
+
+void DrawTitleGlyph(Canvas& canvas, char c, int x, double y, double pixel_h, bool lit) {
+    static constexpr int kColumnStart[kGlyphWidth + 1] = {0, 2, 3, 5, 6, 8};
+    for (int px = 0; px < kGlyphWidth; ++px) {
+        for (int py = 0; py < kGlyphHeight; ++py) {
+            if (!GlyphPixel(c, px, py)) continue;
+            int row0 = static_cast<int>(std::ceil(y + py * pixel_h - 0.5));
+            int row1 = static_cast<int>(std::ceil(y + (py + 1) * pixel_h - 0.5));
+            for (int row = row0; row < row1; ++row) {
+                for (int col = x + kColumnStart[px]; col < x + kColumnStart[px + 1]; ++col) {
+                    canvas.Set(col, row, lit);
+                }
+            }
+        }
+    }
+}
+
+void DrawTitle(Canvas& canvas, std::string_view text, double cx, double cy, double pixel_h,
+               bool lit) {
+    int x = static_cast<int>(std::lround(cx - TitleWidth(text) / 2));
+    double y = cy - kGlyphHeight * pixel_h / 2;
+    for (char c : text) {
+        DrawTitleGlyph(canvas, c, x, y, pixel_h, lit);
+        x += kTitleAdvance;
+    }
+}
+
+void DrawTitleZoomed(Canvas& canvas, std::string_view text, double cx, double cy, double pixel_h,
+                     double size) {
+    if (size >= 0.999) return DrawTitle(canvas, text, cx, cy, pixel_h);
+    // The same width per letter as the crisp title.
+    const double full_pixel_w = kTitleAdvance / static_cast<double>(kGlyphAdvance);
+    DrawText(canvas, text, cx, cy, full_pixel_w * size, pixel_h * size);
+}
+
 }  // namespace showgen

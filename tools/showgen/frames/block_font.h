@@ -27,4 +27,16 @@ double TextWidth(std::string_view text, double pixel_w);
 void DrawText(Canvas& canvas, std::string_view text, double cx, double cy, double pixel_w,
               double pixel_h, bool lit = true);
 
+// Big titles: glyph pixel columns 2, 1, 2, 1, 2 cells wide with two blank
+// columns between letters, so every stem is as thick as its neighbours.
+// "STARSHOW" comes out 78 columns wide.
+inline constexpr int kTitleAdvance = 10;
+double TitleWidth(std::string_view text);
+void DrawTitleGlyph(Canvas& canvas, char c, int x, double y, double pixel_h, bool lit = true);
+void DrawTitle(Canvas& canvas, std::string_view text, double cx, double cy, double pixel_h,
+               bool lit = true);
+// A title at `size` (1 = full): scaled smoothly while it grows, crisp when full.
+void DrawTitleZoomed(Canvas& canvas, std::string_view text, double cx, double cy, double pixel_h,
+                     double size);
+
 }  // namespace showgen

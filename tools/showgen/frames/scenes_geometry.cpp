@@ -164,15 +164,24 @@ void StarBurstScene(Canvas& canvas, const Moment& m) {
 
 void StarTitleScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 30, 800);
-    double radius = 11 * (1 + 0.1 * Pulse(m));
+    double radius = 14 * (1 + 0.06 * Pulse(m));
     Placement2d at;
     Canvas star;
     star.FillPolygon(at(StarOutline(5, radius, 0.42, (m.local + 16) * kPi / 16)));
-    canvas.Stamp(star, 0);
+    // Only the star's rim, so the title can sit inside it.
+    Canvas rim;
+    for (int row = 0; row < Canvas::kHeight; ++row) {
+        for (int col = 0; col < Canvas::kWidth; ++col) {
+            bool edge = !star.Get(col - 2, row) || !star.Get(col + 2, row) ||
+                        !star.Get(col, row - 1) || !star.Get(col, row + 1);
+            if (star.Get(col, row) && edge) rim.Set(col, row);
+        }
+    }
+    canvas.Stamp(rim, 0);
     // The title slides in over the star and settles on the third bar.
     Canvas title;
     double travel = EaseOut(m.local / 8);
-    DrawText(title, "STARSHOW", 40 + 80 * (1 - travel), 15, 1.6, 2.0);
+    DrawTitle(title, "STARSHOW", 40 + 80 * (1 - travel), 15, 2.0);
     canvas.Stamp(title, 1);
 }
 

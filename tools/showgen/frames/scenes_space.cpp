@@ -24,11 +24,10 @@ void StarfieldScene(Canvas& canvas, const Moment& m) {
 void TitleZoomScene(Canvas& canvas, const Moment& m) {
     DrawWarpStars(canvas, m.beat() * 0.03, 68);
     double size = 0.08 + 0.92 * EaseOut(m.local / 8);
-    double pw = 1.6 * size, ph = 2.0 * size;
-    double width = TextWidth(kTitle, pw), height = kGlyphHeight * ph;
+    double width = TitleWidth(kTitle) * size, height = kGlyphHeight * 2.0 * size;
     canvas.FillRect(40 - width / 2 - 1, 13 - height / 2 - 1, 40 + width / 2 + 1,
                     13 + height / 2 + 1, false);
-    DrawText(canvas, kTitle, 40, 13, pw, ph);
+    DrawTitleZoomed(canvas, kTitle, 40, 13, 2.0, size);
     if (m.local >= 8) {
         // An underline grows out from the centre, a step on every beat.
         double reach = std::min(1.0, (std::floor(m.local) - 7) / 8) * 37;
@@ -40,28 +39,40 @@ void TitleZoomScene(Canvas& canvas, const Moment& m) {
 
 void OrbitScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 45, 300);
-    const double radius = 5.5 * (1 + 0.05 * Pulse(m));
+    const double radius = 6.5 * (1 + 0.05 * Pulse(m));
     const double turn = m.local * kPi / 16;
-    // The ring as dashes that travel round; `front` picks the half nearer to us.
-    auto ring = [&](bool front) {
-        Canvas dashes;
-        for (int i = 0; i < 360; ++i) {
-            double a = i * 2 * kPi / 360;
-            if ((std::sin(a) > 0) != front) continue;
-            if (std::fmod(a * 8 - m.local * 0.8 + 100 * kPi, 2 * kPi) < 1.6) continue;
-            Point p = Screen(13 * std::cos(a), 3.4 * std::sin(a) - 1.2 * std::cos(a));
-            dashes.Set(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
-        }
-        return dashes;
-    };
-    canvas.Stamp(ring(false), 0);
+    const Point centre = Screen(0, 0);
     Canvas planet;
-    planet.FillEllipse(Screen(0, 0), radius * 2, radius);
-    // Two dark cloud belts.
-    planet.FillRect(0, 13, 80, 14, false);
-    planet.FillRect(0, 17, 80, 18, false);
+    planet.FillEllipse(centre, radius * 2, radius);
+    // Meridians turning across the globe show it spinning.
+    for (int k = 0; k < 6; ++k) {
+        double longitude = k * kPi / 3 + turn;
+        if (std::cos(longitude) <= 0) continue;
+        for (int row = 0; row < Canvas::kHeight; ++row) {
+            double v = (row + 0.5 - centre.y) / radius;
+            if (std::fabs(v) >= 1) continue;
+            double x = centre.x + 2 * radius * std::sin(longitude) * std::sqrt(1 - v * v);
+            planet.Set(static_cast<int>(std::floor(x)), row, false);
+        }
+    }
+    // The ring: its far half passes behind the planet, its near half in front.
+    Canvas ring_back, ring_front;
+    for (int i = 0; i < 720; ++i) {
+        double a = i * kPi / 360;
+        Point p = Screen(15 * std::cos(a), 4.5 * std::sin(a));
+        (std::sin(a) < 0 ? ring_back : ring_front)
+            .Set(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+    }
+    canvas.Stamp(ring_back, 0);
+    canvas.FillEllipse(centre, radius * 2 + 1, radius + 0.5, false);
     canvas.Stamp(planet, 0);
-    canvas.Stamp(ring(true), 1);
+    // A dark gap just above the near half lets it read against the globe.
+    for (int row = 1; row < Canvas::kHeight; ++row) {
+        for (int col = 0; col < Canvas::kWidth; ++col) {
+            if (ring_front.Get(col, row)) canvas.Set(col, row - 1, false);
+        }
+    }
+    canvas.Stamp(ring_front, 0);
     // Two moons; one goes round every two bars, the other every four.
     for (int k = 0; k < 2; ++k) {
         double a = turn * (k == 0 ? 2 : 1) + k * 2.0;

@@ -34,17 +34,17 @@ double DitherLevel(int col, int row) {
 void WaveTitleScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 40, 900);
     constexpr std::string_view kTitle = "STARSHOW";
-    const double pw = 1.6, ph = 2.0;
-    double x = 40 - TextWidth(kTitle, pw) / 2;
+    const double ph = 2.0;
+    int x = static_cast<int>(40 - TitleWidth(kTitle) / 2);
     for (size_t i = 0; i < kTitle.size(); ++i) {
         // A wave runs through the letters, and each beat one letter jumps.
         double wave = 3.5 * std::sin(m.local * std::numbers::pi / 4 - i * 0.8);
         bool jumper = static_cast<int>(std::floor(m.local)) % 8 == static_cast<int>(i);
         double jump = jumper ? 3 * std::sin(m.beat_phase() * std::numbers::pi) : 0;
         double y = 15 - kGlyphHeight * ph / 2 + wave - jump;
-        canvas.FillRect(x - 1, y - 1, x + kGlyphWidth * pw + 1, y + kGlyphHeight * ph + 1, false);
-        DrawGlyph(canvas, kTitle[i], x, y, pw, ph);
-        x += kGlyphAdvance * pw;
+        canvas.FillRect(x - 1, y - 1, x + 9, y + kGlyphHeight * ph + 1, false);
+        DrawTitleGlyph(canvas, kTitle[i], x, y, ph);
+        x += kTitleAdvance;
     }
 }
 
@@ -57,9 +57,14 @@ void CreditsScene(Canvas& canvas, const Moment& m) {
     double y = 30 - scroll;
     for (const CreditLine& line : kCredits) {
         double h = kGlyphHeight * line.pixel_h;
-        double w = TextWidth(line.text, line.pixel_w);
+        bool title = line.pixel_w > 1;
+        double w = title ? TitleWidth(line.text) : TextWidth(line.text, line.pixel_w);
         canvas.FillRect(40 - w / 2 - 1, y - 1, 40 + w / 2 + 1, y + h + 1, false);
-        DrawText(canvas, line.text, 40, y + h / 2, line.pixel_w, line.pixel_h);
+        if (title) {
+            DrawTitle(canvas, line.text, 40, y + h / 2, line.pixel_h);
+        } else {
+            DrawText(canvas, line.text, 40, y + h / 2, line.pixel_w, line.pixel_h);
+        }
         y += h + line.gap_after;
     }
 }
@@ -68,14 +73,14 @@ void TheEndScene(Canvas& canvas, const Moment& m) {
     DrawTwinkles(canvas, m, 45, 1100);
     double size = 0.6 + 0.4 * EaseOut(m.local / 4);
     Canvas card;
-    double pw = 1.7 * size, ph = 2.0 * size;
-    DrawText(card, "THE END", 40, 14, pw, ph);
+    DrawTitleZoomed(card, "THE END", 40, 14, 2.0, size);
+    double half_w = TitleWidth("THE END") * size / 2, half_h = kGlyphHeight * 2.0 * size / 2;
     // Over the last bar the words dissolve, leaving the stars.
     double fade = Clamp01((m.local - 8) / 4);
     for (int row = 0; row < Canvas::kHeight; ++row) {
         for (int col = 0; col < Canvas::kWidth; ++col) {
-            bool inside = std::fabs(col + 0.5 - 40) < TextWidth("THE END", pw) / 2 + 2 &&
-                          std::fabs(row + 0.5 - 14) < kGlyphHeight * ph / 2 + 2;
+            bool inside =
+                std::fabs(col + 0.5 - 40) < half_w + 2 && std::fabs(row + 0.5 - 14) < half_h + 2;
             if (inside && fade < 1) canvas.Set(col, row, false);
             if (card.Get(col, row) && DitherLevel(col, row) >= fade) canvas.Set(col, row);
         }

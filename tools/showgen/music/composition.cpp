@@ -162,6 +162,7 @@ void Intro(Score& s) {
     AddFill(s, 7, 4);
 }
 
+// Theme A's tune, chords and bass; the drums differ each time it comes round.
 void ThemeA(Score& s, int bar) {
     AddThemeA(s, bar, 0.8);
     AddMelody(s, bar + 6, kThemeAOpenEnd, Voice::kLead, 0.8);
@@ -171,14 +172,19 @@ void ThemeA(Score& s, int bar) {
     AddPad(s, bar + 8, kThemeAClosedChords, 0.45);
     AddBass(s, bar, kThemeAChords, "r.r.r.ro", 0.8);
     AddBass(s, bar + 8, kThemeAClosedChords, "r.r.r.ro", 0.8);
-    AddDrums(s, bar, 16,
-             {{Drum::kKick, "x.......x.x....."},
-              {Drum::kSnare, "....x.......x..."},
-              {Drum::kClosedHat, "x.o.x.o.x.o.x.o."}});
     AddHit(s, bar * 4.0, Drum::kCrash, 0.7);
     AddHit(s, (bar + 8) * 4.0, Drum::kCrash, 0.6);
     AddFill(s, bar + 7, 4);
     AddFill(s, bar + 15, 8);
+}
+
+void ThemeASection(Score& s) {
+    const int bar = 8;
+    ThemeA(s, bar);
+    AddDrums(s, bar, 16,
+             {{Drum::kKick, "x.......x.x....."},
+              {Drum::kSnare, "....x.......x..."},
+              {Drum::kClosedHat, "x.o.x.o.x.o.x.o."}});
 }
 
 void ThemeB(Score& s, int bar, double level) {
@@ -218,8 +224,11 @@ void ThemeAReturn(Score& s) {
     AddArp(s, bar + 8, kThemeAClosedChords, 0.3);
     AddDrums(s, bar, 16,
              {{Drum::kKick, "x...x...x...x..."},
+              {Drum::kSnare, "....x.......x..."},
               {Drum::kClap, "....x.......x..."},
-              {Drum::kOpenHat, "..x...x...x...x."}});
+              {Drum::kClosedHat, "x.o.x.o.x.o.x.o."},
+              {Drum::kOpenHat, "..x...x...x...x."}},
+             0.9);
 }
 
 void Breakdown(Score& s) {
@@ -332,7 +341,7 @@ void Ending(Score& s) {
 Score ComposeShow() {
     Score score;
     Intro(score);
-    ThemeA(score, 8);
+    ThemeASection(score);
     ThemeBSection(score);
     ThemeAReturn(score);
     Breakdown(score);

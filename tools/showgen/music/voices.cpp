@@ -57,6 +57,12 @@ double Adsr(double t, double gate, double attack, double decay, double sustain, 
     return held(gate) * std::exp(-(t - gate) / release * 4.0);
 }
 
+// Brings every voice to exactly zero over its last 20 ms, so no note ends in a click.
+double TailFade(size_t i, size_t count) {
+    const double fade = 0.02 * kRate;
+    return std::min(1.0, static_cast<double>(count - i) / fade);
+}
+
 double PitchPan(int midi, double width) {
     return std::clamp((midi - 66) / 18.0, -1.0, 1.0) * width;
 }
@@ -85,7 +91,8 @@ void Lead(const Note& note, MixBus& bus) {
         p2 = Advance(p2, s2);
         p3 = Advance(p3, s3);
         double env = Adsr(t, gate, 0.012, 0.25, 0.7, release);
-        place.Add(bus, start + i, filter.Process(osc) * env * note.velocity * 0.24);
+        place.Add(bus, start + i,
+                  filter.Process(osc) * env * note.velocity * 0.28 * TailFade(i, count));
     }
 }
 
@@ -114,9 +121,9 @@ void Pad(const Note& note, uint32_t seed, MixBus& bus) {
             sides[v % 2] += Saw(phase[v], step);
             phase[v] = Advance(phase[v], step);
         }
-        double env = Adsr(t, gate, 0.45, 0.6, 0.8, release) * note.velocity * 0.07;
-        left.Add(bus, start + i, filter_left.Process(sides[0]) * env);
-        right.Add(bus, start + i, filter_right.Process(sides[1]) * env);
+        double env = Adsr(t, gate, 0.45, 0.6, 0.8, release) * note.velocity * 0.09;
+        left.Add(bus, start + i, filter_left.Process(sides[0]) * env * TailFade(i, count));
+        right.Add(bus, start + i, filter_right.Process(sides[1]) * env * TailFade(i, count));
     }
 }
 
@@ -137,7 +144,8 @@ void Bass(const Note& note, MixBus& bus) {
         p1 = Advance(p1, step);
         p2 = Advance(p2, step);
         double env = Adsr(t, gate, 0.004, 0.2, 0.75, release);
-        place.Add(bus, start + i, filter.Process(osc) * env * note.velocity * 0.34);
+        place.Add(bus, start + i,
+                  filter.Process(osc) * env * note.velocity * 0.45 * TailFade(i, count));
     }
 }
 
@@ -155,7 +163,8 @@ void Arp(const Note& note, MixBus& bus) {
         double osc = Square(phase, step);
         phase = Advance(phase, step);
         double env = std::min(1.0, t / 0.002) * std::exp(-t / 0.08);
-        place.Add(bus, start + i, filter.Process(osc) * env * note.velocity * 0.11);
+        place.Add(bus, start + i,
+                  filter.Process(osc) * env * note.velocity * 0.16 * TailFade(i, count));
     }
 }
 
@@ -170,7 +179,7 @@ void Bell(const Note& note, MixBus& bus) {
         double mod = index * std::sin(kTwoPi * 3.5 * f * t);
         double osc = std::sin(kTwoPi * f * t + mod) + 0.25 * std::sin(kTwoPi * 2.76 * f * t);
         double env = std::min(1.0, t / 0.003) * std::exp(-t / 1.0);
-        place.Add(bus, start + i, osc * env * note.velocity * 0.16);
+        place.Add(bus, start + i, osc * env * note.velocity * 0.16 * TailFade(i, count));
     }
 }
 
@@ -194,8 +203,8 @@ void Riser(const Note& note, uint32_t seed, MixBus& bus) {
         double level = env * note.velocity * 0.2;
         filter_left.Process(noise_left.Next());
         filter_right.Process(noise_right.Next());
-        left.Add(bus, start + i, filter_left.band * level);
-        right.Add(bus, start + i, filter_right.band * level);
+        left.Add(bus, start + i, filter_left.band * level * TailFade(i, count));
+        right.Add(bus, start + i, filter_right.band * level * TailFade(i, count));
     }
 }
 
@@ -211,7 +220,7 @@ void Kick(const Hit& hit, uint32_t seed, MixBus& bus) {
         phase = Advance(phase, f / kRate);
         double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.3);
         double click = noise.Next() * std::exp(-t / 0.002) * 0.3;
-        place.Add(bus, start + i, (body + click) * hit.velocity * 0.75);
+        place.Add(bus, start + i, (body + click) * hit.velocity * 0.42 * TailFade(i, count));
     }
 }
 
@@ -237,7 +246,7 @@ void Snare(const Hit& hit, uint32_t seed, MixBus& bus, bool clap) {
         double hiss = (clap ? filter.band : filter.high) * noise_env;
         double tone = clap ? 0 : std::sin(kTwoPi * phase) * std::exp(-t / 0.05) * 0.6;
         phase = Advance(phase, (180 + 40 * std::exp(-t / 0.02)) / kRate);
-        place.Add(bus, start + i, (hiss * 0.7 + tone) * hit.velocity * 0.42);
+        place.Add(bus, start + i, (hiss * 0.7 + tone) * hit.velocity * 0.3 * TailFade(i, count));
     }
 }
 
@@ -252,11 +261,11 @@ void Cymbal(const Hit& hit, uint32_t seed, MixBus& bus, double decay, double sec
     band_right.Tune(8500, 0.9, kRate);
     for (size_t i = 0; i < count; ++i) {
         double t = i / kRate;
-        double env = std::min(1.0, t / 0.001) * std::exp(-t / decay) * hit.velocity * 0.2;
+        double env = std::min(1.0, t / 0.001) * std::exp(-t / decay) * hit.velocity * 0.13;
         band_left.Process(noise_left.Next());
         band_right.Process(noise_right.Next());
-        left.Add(bus, start + i, band_left.band * env);
-        right.Add(bus, start + i, band_right.band * env);
+        left.Add(bus, start + i, band_left.band * env * TailFade(i, count));
+        right.Add(bus, start + i, band_right.band * env * TailFade(i, count));
     }
 }
 
@@ -269,7 +278,8 @@ void Tom(const Hit& hit, MixBus& bus, double base, double pan) {
         double t = i / kRate;
         phase = Advance(phase, base * (1 + 0.5 * std::exp(-t / 0.06)) / kRate);
         double env = std::exp(-t / 0.22);
-        place.Add(bus, start + i, std::sin(kTwoPi * phase) * env * hit.velocity * 0.5);
+        place.Add(bus, start + i,
+                  std::sin(kTwoPi * phase) * env * hit.velocity * 0.32 * TailFade(i, count));
     }
 }
 
