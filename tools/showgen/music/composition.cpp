@@ -318,12 +318,16 @@ void Ending(Score& s) {
     const int bar = 104;
     AddMelody(s, bar,
               "A5 - - - G5 - F5 - | G5 - - - D5 - B4 - | A4 - - - B4 - - - | G#4 - B4 - D5 - E5 - |"
-              "A5 - - - - - - - | - - - - - - - - | - - - - - - . . ",
+              "A5 - - - - - - - | - - - - - - - - ",
               Voice::kLead, 0.75);
-    AddPad(s, bar, "F G Esus4 E A A A", 0.55);
+    AddPad(s, bar, "F G Esus4 E", 0.55);
     AddBass(s, bar, "F G E E", "r-------", 0.75);
-    AddBass(s, bar + 4, "A A A", "r-------", 0.75);
-    AddMelody(s, bar + 5, "A5 C#6 E6 A6 - - - - | . . . . . . . . ", Voice::kBell, 0.45);
+    // The last chord, A major, rings for two bars and dies away before the end.
+    for (const char* pitch : {"A3", "C#4", "E4", "A4"}) {
+        s.notes.push_back({(bar + 4) * 4.0, 8.0, ParsePitch(pitch), 0.55, Voice::kPad});
+    }
+    s.notes.push_back({(bar + 4) * 4.0, 8.0, ParsePitch("A1"), 0.75, Voice::kBass});
+    AddMelody(s, bar + 5, "A5 C#6 E6 A6 - - - - ", Voice::kBell, 0.45);
     for (int b : {104, 106}) {
         AddHit(s, b * 4.0, Drum::kCrash, 0.8);
         AddHit(s, b * 4.0, Drum::kKick, 0.9);

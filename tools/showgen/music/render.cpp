@@ -30,6 +30,13 @@ Stereo MixScore() {
     AddEcho(bus.echo_send, BeatSeconds(0.75), bus.left, bus.right);
     AddReverb(bus.reverb_send, bus.left, bus.right);
     ShapeMaster(bus.left, bus.right);
+    // Let the room's tail settle to silence over the last half second.
+    const size_t fade = kSampleRate / 2;
+    for (size_t i = 0; i < fade; ++i) {
+        float gain = static_cast<float>(i) / fade;
+        bus.left[bus.size() - 1 - i] *= gain;
+        bus.right[bus.size() - 1 - i] *= gain;
+    }
     return {std::move(bus.left), std::move(bus.right)};
 }
 
