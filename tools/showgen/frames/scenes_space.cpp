@@ -97,8 +97,9 @@ void RocketScene(Canvas& canvas, const Moment& m) {
         canvas.Line({x - 8, y}, {x - 8 + speed * 1.5, y});
     }
     Placement2d at;
-    at.x = -4 + 5 * std::sin(m.local * kPi / 16);
-    at.y = 3.5 * std::sin(m.local * kPi / 8);
+    at.scale = 1.35;
+    at.x = -1 + 4 * std::sin(m.local * kPi / 16);
+    at.y = 3 * std::sin(m.local * kPi / 8);
     at.angle = 0.12 * std::cos(m.local * kPi / 8);
     double flicker = Hash01(42, static_cast<uint32_t>(m.frame));
     Canvas rocket;
