@@ -1,0 +1,64 @@
+// The generators make the shipped files again: the frames text and the icon
+// byte for byte, the music sample for sample (checked by its fingerprint, so
+// no encoder is needed).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "frames/choreography.h"
+#include "icon/icon_art.h"
+#include "music/render.h"
+#include "res_files.h"
+#include "util/sha256.h"
+
+namespace {
+
+constexpr size_t kFrameBytes = 30 * 82;
+
+TEST(Generators, FramesTextIsReproducedByteForByte) {
+    const std::string shipped = ReadResText("frames.txt");
+    const std::string made = showgen::RenderFramesText();
+    ASSERT_EQ(made.size(), shipped.size());
+    if (made != shipped) {
+        size_t at = 0;
+        while (made[at] == shipped[at]) ++at;
+        FAIL() << "first difference in frame " << at / kFrameBytes;
+    }
+}
+
+TEST(Generators, IconIsReproducedByteForByte) {
+    const auto made = showgen::EncodeIco(showgen::ParseIconArt(ReadResText("icon.txt")));
+    EXPECT_EQ(made, ReadResBytes("starshow.ico"));
+}
+
+TEST(Generators, MusicIsReproducedSampleForSampleAtShowLoudness) {
+    std::istringstream fingerprint(ReadResText("music.pcm.sha256"));
+    std::string expected;
+    fingerprint >> expected;
+    ASSERT_EQ(expected.size(), 64u);
+
+    const showgen::Master master = showgen::RenderMaster();
+    EXPECT_EQ(master.samples.size(), 2u * 9657900u);  // 219 s of stereo at 44.1 kHz
+    EXPECT_NEAR(master.loudness, showgen::kTargetLoudness, 0.2);
+    EXPECT_LE(master.peak_db, showgen::kPeakCeilingDb + 0.01);
+    EXPECT_EQ(showgen::Sha256Hex(showgen::PcmBytes(master.samples)), expected);
+}
+
+TEST(Sha256, MatchesPublishedDigests) {
+    struct Case {
+        std::string input, digest;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(c.input.begin(), c.input.end());
+        EXPECT_EQ(showgen::Sha256Hex(bytes), c.digest) << '"' << c.input << '"';
+    }
+}
+
+}  // namespace

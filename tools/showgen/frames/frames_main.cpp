@@ -1,0 +1,32 @@
+// Writes the show's frames text: 3553 frames of 30 lines, 80 characters and
+// CR LF each. With --order, prints the running order instead.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "frames/choreography.h"
+#include "timeline/show_clock.h"
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--order") {
+        for (const showgen::Cue& cue : showgen::RunningOrder()) {
+            std::printf("frame %4d  bar %3d  %7.3f s  %s\n", showgen::BarFrame(cue.bar), cue.bar,
+                        showgen::BarSeconds(cue.bar), std::string(cue.what).c_str());
+        }
+        return 0;
+    }
+    if (argc != 2) {
+        std::cerr << "usage: showgen_frames OUT_frames.txt | --order\n";
+        return 2;
+    }
+    const std::string text = showgen::RenderFramesText();
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+        std::cerr << "showgen_frames: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    std::printf("frames: %d frames, %zu bytes\n", showgen::kFrameCount, text.size());
+    return 0;
+}
