@@ -1,7 +1,9 @@
-// show_tempo PROGRAM [--seconds N] [--json FILE] [-- ARGS...]
+// show_tempo PROGRAM FRAMES_TEXT [--seconds N] [--json FILE] [-- ARGS...]
 // Plays a built show in an 80x30 pseudo-terminal and measures it as a viewer would: when each
 // frame reaches the terminal, how far the pictures drift from the show's tempo, what the
-// program costs in CPU and memory, and how soon the first frame appears.
+// program costs in CPU and memory, and how soon the first frame appears. A frame that looks
+// like the one before it changes nothing on the screen, so frames are told apart by their
+// pictures, matched against the frames text the program embeds.
 
 #include <poll.h>
 #include <pty.h>
@@ -16,9 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "screen.h"
 
 namespace {
 
@@ -26,9 +33,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetPeriodMs = 219000.0 / 3553.0;  // 61.64 ms: the music over the frames
 constexpr int kShowFrames = 3553;
-// Each frame is one synchronized update.
-constexpr char kFrameBegin[] = "\x1b[?2026h";
-constexpr char kFrameEnd[] = "\x1b[?2026l";
+
+// Which frame indices show each picture.
+std::unordered_map<std::string, std::vector<long>> IndexPictures(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unordered_map<std::string, std::vector<long>> pictures;
+    for (size_t at = 0, index = 0; at + 2460 <= text.size(); at += 2460, ++index) {
+        std::string picture;
+        for (size_t row = 0; row < 30; ++row) picture.append(text, at + row * 82, 80);
+        pictures[picture].push_back(static_cast<long>(index));
+    }
+    return pictures;
+}
 
 long AnonymousKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -52,14 +69,17 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: show_tempo PROGRAM [--seconds N] [--json FILE] [-- ARGS]\n");
+    if (argc < 3) {
+        std::fprintf(
+            stderr,
+            "usage: show_tempo PROGRAM FRAMES_TEXT [--seconds N] [--json FILE] [-- ARGS]\n");
         return 2;
     }
+    const auto pictures = IndexPictures(argv[2]);
     double seconds = 60;
     std::string json;
     std::vector<char*> child_argv{argv[1]};
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
@@ -82,10 +102,15 @@ int main(int argc, char* argv[]) {
         _exit(127);
     }
 
-    std::vector<Clock::time_point> frames;
+    struct Seen {
+        Clock::time_point at;
+        long frame;
+        long bytes_before;
+    };
+    std::vector<Seen> seen;
+    test::Screen screen(80, 30);
     std::string tail;
     long bytes = 0;
-    long bytes_at_first_frame = 0;
     long peak_anon_kib = 0;
     bool prompted = false;
     const Clock::time_point stop_at = exec_time + std::chrono::duration_cast<Clock::duration>(
@@ -98,23 +123,28 @@ int main(int argc, char* argv[]) {
             const ssize_t n = read(master, buf, sizeof buf);
             if (n <= 0) break;
             const Clock::time_point now = Clock::now();
+            const size_t updates_before = screen.updates().size();
+            screen.Feed(std::string_view(buf, static_cast<size_t>(n)));
+            for (size_t u = updates_before; u < screen.updates().size(); ++u) {
+                std::string picture;
+                for (const std::string& row : screen.updates()[u]) picture += row;
+                const auto found = pictures.find(picture);
+                if (found == pictures.end()) continue;
+                const long after = seen.empty() ? -1 : seen.back().frame;
+                for (long index : found->second) {
+                    if (index > after) {
+                        seen.push_back({now, index, bytes});
+                        break;
+                    }
+                }
+            }
             bytes += n;
             tail.append(buf, static_cast<size_t>(n));
-            for (;;) {
-                const size_t begin = tail.find(kFrameBegin);
-                const size_t end = begin == std::string::npos ? begin : tail.find(kFrameEnd, begin);
-                if (end == std::string::npos) break;
-                frames.push_back(now);
-                if (frames.size() == 1) bytes_at_first_frame = bytes;
-                tail.erase(0, end + sizeof kFrameEnd - 1);
-            }
             if (!prompted && tail.find("Press any key") != std::string::npos) {
                 prompted = true;
                 if (write(master, "x", 1) < 0) break;
             }
-            if (tail.find(kFrameBegin) == std::string::npos && tail.size() > 64) {
-                tail.erase(0, tail.size() - 64);
-            }
+            if (tail.size() > 64) tail.erase(0, tail.size() - 64);
         }
         const Clock::time_point now = Clock::now();
         if (now - last_sample > std::chrono::milliseconds(200)) {
@@ -131,30 +161,32 @@ int main(int argc, char* argv[]) {
     wait4(pid, &status, 0, &usage);
     close(master);
 
-    // The closing message is the last update; the frames are the ones before it.
-    if (prompted && !frames.empty()) frames.pop_back();
-    if (frames.size() < 3) {
-        std::fprintf(stderr, "show_tempo: too few frames seen (%zu)\n", frames.size());
+    if (seen.size() < 3) {
+        std::fprintf(stderr, "show_tempo: too few frames seen (%zu)\n", seen.size());
         return 1;
     }
+    // Periods between pictures that changed the screen, shared out over the frames between.
     std::vector<double> periods;
-    for (size_t i = 1; i < frames.size(); ++i) {
-        periods.push_back(
-            std::chrono::duration<double, std::milli>(frames[i] - frames[i - 1]).count());
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(seen[i].at - seen[i - 1].at).count();
+        const long frames_between = seen[i].frame - seen[i - 1].frame;
+        for (long k = 0; k < frames_between; ++k) periods.push_back(ms / frames_between);
     }
-    const double mean = std::accumulate(periods.begin(), periods.end(), 0.0) / periods.size();
     const double span_ms =
-        std::chrono::duration<double, std::milli>(frames.back() - frames.front()).count();
+        std::chrono::duration<double, std::milli>(seen.back().at - seen.front().at).count();
+    const long frame_span = seen.back().frame - seen.front().frame;
+    const double mean = span_ms / frame_span;
     const double drift_s = (mean - kTargetPeriodMs) * (kShowFrames - 1) / 1000.0;
     const double cpu_s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                          usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     const double run_s = std::chrono::duration<double>(Clock::now() - exec_time).count();
     const double first_ms =
-        std::chrono::duration<double, std::milli>(frames.front() - exec_time).count();
+        std::chrono::duration<double, std::milli>(seen.front().at - exec_time).count();
     const double bytes_per_frame =
-        static_cast<double>(bytes - bytes_at_first_frame) / (frames.size() - 1);
+        static_cast<double>(seen.back().bytes_before - seen.front().bytes_before) / frame_span;
 
-    std::printf("frames seen                 %zu over %.1f s\n", frames.size(), span_ms / 1000);
+    std::printf("frames played               %ld over %.1f s\n", frame_span + 1, span_ms / 1000);
     std::printf("mean frame period           %.3f ms (target %.3f ms, %+.2f %%)\n", mean,
                 kTargetPeriodMs, (mean / kTargetPeriodMs - 1) * 100);
     std::printf("period p50 / p99            %.3f / %.3f ms\n", Percentile(periods, 0.5),
@@ -162,16 +194,16 @@ int main(int argc, char* argv[]) {
     std::printf("drift over the whole show   %+.3f s (projected over %d frames)\n", drift_s,
                 kShowFrames);
     std::printf("CPU time                    %.3f s (%.3f ms a frame, %.2f %% of one core)\n",
-                cpu_s, cpu_s * 1000 / frames.size(), cpu_s / run_s * 100);
+                cpu_s, cpu_s * 1000 / (frame_span + 1), cpu_s / run_s * 100);
     std::printf("peak resident / anonymous   %ld / %ld KiB\n", usage.ru_maxrss, peak_anon_kib);
     std::printf("exec to first frame         %.1f ms\n", first_ms);
     std::printf("bytes to the terminal       %.0f a frame\n", bytes_per_frame);
     if (!json.empty()) {
         std::ofstream out(json);
-        out << "{\"frames\": " << frames.size() << ", \"mean_period_ms\": " << mean
+        out << "{\"frames\": " << frame_span + 1 << ", \"mean_period_ms\": " << mean
             << ", \"p50_ms\": " << Percentile(periods, 0.5)
             << ", \"p99_ms\": " << Percentile(periods, 0.99) << ", \"drift_s\": " << drift_s
-            << ", \"cpu_ms_per_frame\": " << cpu_s * 1000 / frames.size()
+            << ", \"cpu_ms_per_frame\": " << cpu_s * 1000 / (frame_span + 1)
             << ", \"cpu_share_percent\": " << cpu_s / run_s * 100
             << ", \"peak_rss_kib\": " << usage.ru_maxrss << ", \"peak_anon_kib\": " << peak_anon_kib
             << ", \"first_frame_ms\": " << first_ms << ", \"bytes_per_frame\": " << bytes_per_frame
