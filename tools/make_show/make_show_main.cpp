@@ -78,7 +78,10 @@ std::string Quoted(const std::string& word) {
 
 std::string CommandLine(const std::vector<std::string>& argv) {
     std::string line;
-    for (const std::string& word : argv) line += (line.empty() ? "" : " ") + Quoted(word);
+    for (const std::string& word : argv) {
+        if (!line.empty()) line += ' ';
+        line += Quoted(word);
+    }
     return line;
 }
 
