@@ -1,0 +1,153 @@
+// The command line: times, characters, options and the faults it reports.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include "media_probe.h"
+
+namespace makeshow {
+namespace {
+
+struct TimeCase {
+    const char* text;
+    std::optional<double> seconds;
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class ParseTimeTest : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(ParseTimeTest, ReadsSecondsMinutesAndHours) {
+    const std::optional<double> seconds = ParseTime(GetParam().text);
+    ASSERT_EQ(seconds.has_value(), GetParam().seconds.has_value()) << GetParam().text;
+    if (seconds) {
+        EXPECT_DOUBLE_EQ(*seconds, *GetParam().seconds) << GetParam().text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, ParseTimeTest,
+    testing::Values(TimeCase{"0", 0.0}, TimeCase{"90", 90.0}, TimeCase{"12.5", 12.5},
+                    TimeCase{"1:30", 90.0}, TimeCase{"1:02:03.5", 3723.5}, TimeCase{"0:00:00", 0.0},
+                    TimeCase{"", std::nullopt}, TimeCase{"-3", std::nullopt},
+                    TimeCase{"abc", std::nullopt}, TimeCase{"1:", std::nullopt},
+                    TimeCase{":30", std::nullopt}, TimeCase{"1:60", std::nullopt},
+                    TimeCase{"1.5:00", std::nullopt}, TimeCase{"1:2:3:4", std::nullopt},
+                    TimeCase{"3s", std::nullopt}));
+
+TEST(FormatTime, ShowsMinutesOrHours) {
+    EXPECT_EQ(FormatTime(3.02), "0:03.0");
+    EXPECT_EQ(FormatTime(125.26), "2:05.3");
+    EXPECT_EQ(FormatTime(3700), "1:01:40.0");
+}
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;  // a part of the fault; empty when the line is fine
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParseOptionsTest : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ParseOptionsTest, AcceptsOrNamesTheFault) {
+    const ParsedOptions parsed = ParseOptions(GetParam().args);
+    if (*GetParam().error == '\0') {
+        EXPECT_EQ(parsed.error, "");
+    } else {
+        EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ParseOptionsTest,
+    testing::Values(
+        OptionsCase{"Plain", {"in.mp4", "out"}, ""},
+        OptionsCase{"Everything",
+                    {"--dither", "--invert", "--chars", "#.", "--start", "1:00", "--end", "90",
+                     "--build", "--windows", "--build-dir", "b", "in.mp4", "out"},
+                    ""},
+        OptionsCase{"NoOutdir", {"in.mp4"}, "needs an INPUT video and an OUTDIR"},
+        OptionsCase{"ThreePaths", {"a", "b", "c"}, "needs an INPUT video and an OUTDIR"},
+        OptionsCase{"Unknown", {"--fast", "in.mp4", "out"}, "unknown option --fast"},
+        OptionsCase{"CharsMissing", {"in.mp4", "out", "--chars"}, "--chars needs a value"},
+        OptionsCase{"CharsNul", {"--chars", std::string("*\0", 2), "in", "out"}, "NUL"},
+        OptionsCase{"CharsLineBreak", {"--chars", "*\n", "in", "out"}, "line break"},
+        OptionsCase{"CharsTooMany", {"--chars", "*- ", "in", "out"}, "two characters"},
+        OptionsCase{"BadTime", {"--start", "soon", "in", "out"}, "not a time"},
+        OptionsCase{"EndBeforeStart",
+                    {"--start", "20", "--end", "10", "in", "out"},
+                    "--end must come after --start"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseOptions, FillsTheOptions) {
+    const Options o = ParseOptions({"--dither", "--invert", "--chars", "#.", "--start", "1:00",
+                                    "--end", "90", "--windows", "in.mp4", "out"})
+                          .options;
+    EXPECT_EQ(o.input, "in.mp4");
+    EXPECT_EQ(o.outdir, "out");
+    EXPECT_EQ(o.shading, Shading::kDither);
+    EXPECT_TRUE(o.invert);
+    EXPECT_EQ(o.lit, '#');
+    EXPECT_EQ(o.dark, '.');
+    EXPECT_EQ(o.start, 60.0);
+    EXPECT_EQ(o.end, 90.0);
+    EXPECT_TRUE(o.build) << "--windows builds";
+    EXPECT_TRUE(o.windows);
+
+    const Options defaults = ParseOptions({"in.mp4", "out"}).options;
+    EXPECT_EQ(defaults.shading, Shading::kSceneThreshold);
+    EXPECT_FALSE(defaults.invert);
+    EXPECT_EQ(defaults.lit, '*');
+    EXPECT_EQ(defaults.dark, ' ');
+    EXPECT_FALSE(defaults.build);
+    EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+}
+
+TEST(ParseProbe, ReadsTheFirstVideoAndSoundStreams) {
+    const MediaInfo media = ParseProbe(
+        "streams.stream.0.index=0\n"
+        "streams.stream.0.codec_type=\"audio\"\n"
+        "streams.stream.1.index=1\n"
+        "streams.stream.1.codec_type=\"video\"\n"
+        "streams.stream.1.width=1920\n"
+        "streams.stream.1.height=1080\n"
+        "streams.stream.1.sample_aspect_ratio=\"4:3\"\n"
+        "streams.stream.1.side_data_list.side_data.0.rotation=-90\n"
+        "streams.stream.2.codec_type=\"video\"\n"
+        "streams.stream.2.width=64\n"
+        "format.duration=\"12.500000\"\n"
+        "format.tags.title=\"A \\\"quoted\\\" title\"\n"
+        "format.tags.artist=\"Band\"\n");
+    EXPECT_TRUE(media.has_video);
+    EXPECT_TRUE(media.has_audio);
+    EXPECT_EQ(media.width, 1920);
+    EXPECT_EQ(media.height, 1080);
+    EXPECT_DOUBLE_EQ(media.sample_aspect, 4.0 / 3.0);
+    EXPECT_EQ(media.rotation, -90);
+    EXPECT_DOUBLE_EQ(media.duration, 12.5);
+    EXPECT_EQ(media.title, "A \"quoted\" title");
+    EXPECT_EQ(media.artist, "Band");
+}
+
+TEST(ParseProbe, TellsOfMissingSoundAndUnknownPixelShape) {
+    const MediaInfo media = ParseProbe(
+        "streams.stream.0.codec_type=\"video\"\n"
+        "streams.stream.0.width=320\n"
+        "streams.stream.0.height=240\n"
+        "streams.stream.0.sample_aspect_ratio=\"0:1\"\n"
+        "format.duration=\"3.000000\"\n");
+    EXPECT_TRUE(media.has_video);
+    EXPECT_FALSE(media.has_audio);
+    EXPECT_DOUBLE_EQ(media.sample_aspect, 1.0);
+    EXPECT_TRUE(media.title.empty());
+    EXPECT_FALSE(ParseProbe("format.duration=\"3.0\"\n").has_video);
+}
+
+}  // namespace
+}  // namespace makeshow

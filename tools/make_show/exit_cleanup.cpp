@@ -1,0 +1,91 @@
+#include "exit_cleanup.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "fault.h"
+
+namespace makeshow {
+
+namespace {
+
+// Fixed slots the signal handler can read without locks or allocation.
+constexpr int kSlots = 16;
+
+struct RemovalSlot {
+    std::atomic<bool> used{false};
+    bool folder = false;
+    char path[PATH_MAX] = {};
+};
+
+RemovalSlot removals[kSlots];
+std::atomic<pid_t> children[kSlots];
+
+void RemoveAll() {
+    for (auto& child : children) {
+        const pid_t pid = child.load();
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+    // Files first, then the folders, newest first, so that they are empty.
+    for (auto& slot : removals) {
+        if (slot.used.load() && !slot.folder) unlink(slot.path);
+    }
+    for (int i = kSlots - 1; i >= 0; --i) {
+        if (removals[i].used.load() && removals[i].folder) rmdir(removals[i].path);
+    }
+}
+
+void OnStopSignal(int signal_number) {
+    RemoveAll();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+}  // namespace
+
+void InstallExitCleanup() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(s, &action, nullptr);
+    }
+    signal(SIGPIPE, SIG_IGN);
+}
+
+int RememberForRemoval(const std::string& path, bool folder) {
+    if (path.size() >= PATH_MAX) throw Fault(path + ": path too long");
+    for (int i = 0; i < kSlots; ++i) {
+        RemovalSlot& slot = removals[i];
+        if (slot.used.load()) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.folder = folder;
+        slot.used.store(true);
+        return i;
+    }
+    throw Fault("too many temporary files");
+}
+
+void Forget(int handle) {
+    if (handle >= 0 && handle < kSlots) removals[handle].used.store(false);
+}
+
+void RememberChild(pid_t pid) {
+    for (auto& child : children) {
+        pid_t empty = 0;
+        if (child.compare_exchange_strong(empty, pid)) return;
+    }
+}
+
+void ForgetChild(pid_t pid) {
+    for (auto& child : children) {
+        pid_t expected = pid;
+        child.compare_exchange_strong(expected, 0);
+    }
+}
+
+}  // namespace makeshow

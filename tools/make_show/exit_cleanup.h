@@ -1,0 +1,21 @@
+// What must not outlive the tool, however it ends: temporary files, folders it made for the
+// output and child processes. Ctrl-C (and SIGTERM, SIGHUP) removes them before the tool dies.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace makeshow {
+
+// Catches the stop signals; a broken pipe becomes a write error instead of a silent death.
+void InstallExitCleanup();
+
+// Keeps `path` (a file, or an empty folder) for removal on a signal; a handle to forget it by.
+int RememberForRemoval(const std::string& path, bool folder);
+void Forget(int handle);
+
+void RememberChild(pid_t pid);
+void ForgetChild(pid_t pid);
+
+}  // namespace makeshow

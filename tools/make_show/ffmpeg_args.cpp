@@ -1,0 +1,84 @@
+#include "ffmpeg_args.h"
+
+#include <cstdio>
+
+#include "show_format.h"
+
+namespace makeshow {
+
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+// ffmpeg's common start: quiet but for errors, never reading the terminal, then the input.
+std::vector<std::string> ReadInput(const std::string& input, const Segment& segment) {
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error"};
+    if (segment.start > 0) args.insert(args.end(), {"-ss", Seconds(segment.start)});
+    args.insert(args.end(), {"-i", InputUrl(input)});
+    if (segment.length) args.insert(args.end(), {"-t", Seconds(*segment.length)});
+    return args;
+}
+
+}  // namespace
+
+std::string InputUrl(const std::string& input) {
+    return "file:" + input;
+}
+
+std::vector<std::string> DecodeSoundArgs(const std::string& input, const Segment& segment) {
+    std::vector<std::string> args = ReadInput(input, segment);
+    args.insert(args.end(),
+                {"-map", "0:a:0", "-vn", "-sn", "-dn", "-ac", std::to_string(kChannels), "-ar",
+                 std::to_string(kSampleRate), "-f", "s16le", "-acodec", "pcm_s16le", "pipe:1"});
+    return args;
+}
+
+std::vector<std::string> EncodeMp3Args() {
+    return {"ffmpeg",
+            "-nostdin",
+            "-hide_banner",
+            "-v",
+            "error",
+            "-f",
+            "s16le",
+            "-ar",
+            std::to_string(kSampleRate),
+            "-ac",
+            std::to_string(kChannels),
+            "-i",
+            "pipe:0",
+            "-c:a",
+            "libmp3lame",
+            "-b:a",
+            "192k",
+            "-joint_stereo",
+            "1",
+            "-write_xing",
+            "0",
+            "-id3v2_version",
+            "0",
+            "-write_id3v1",
+            "0",
+            "-f",
+            "mp3",
+            "pipe:1"};
+}
+
+std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segment& segment,
+                                          const PictureBox& box, long count) {
+    std::vector<std::string> args = ReadInput(input, segment);
+    const std::string filters = "fps=" + std::to_string(kPeriodFrames) + "/" +
+                                std::to_string(kPeriodSeconds) +
+                                ",scale=" + std::to_string(box.columns) + ":" +
+                                std::to_string(box.rows) + ":flags=area,format=gray";
+    args.insert(args.end(),
+                {"-map", "0:v:0", "-an", "-sn", "-dn", "-vf", filters, "-frames:v",
+                 std::to_string(count), "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+    return args;
+}
+
+}  // namespace makeshow

@@ -1,0 +1,43 @@
+// The command line of make-show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame_text.h"
+
+namespace makeshow {
+
+struct Options {
+    std::string input;
+    std::string outdir;
+    Shading shading = Shading::kSceneThreshold;
+    bool invert = false;
+    char lit = '*';
+    char dark = ' ';
+    std::optional<double> start;  // seconds into the input
+    std::optional<double> end;
+    bool build = false;
+    bool windows = false;
+    std::string build_dir;  // empty: build/<outdir's name> in the project
+    bool help = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is fine
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// A time as seconds: "90", "12.5", "1:30" (minutes:seconds) or "1:02:03.5".
+std::optional<double> ParseTime(std::string_view text);
+
+// A length for people: "2:03.5" or "1:02:03.5".
+std::string FormatTime(double seconds);
+
+extern const char kUsage[];
+
+}  // namespace makeshow

@@ -1,0 +1,108 @@
+#include "pending_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "exit_cleanup.h"
+#include "fault.h"
+#include "subprocess.h"
+
+namespace makeshow {
+
+namespace {
+
+[[noreturn]] void CannotWrite(const std::string& folder, int error) {
+    throw Fault(folder + ": cannot write the show there (" + std::strerror(error) + ")");
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const std::string& folder, const std::string& name)
+    : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
+    temp_path_ = (std::filesystem::path(folder) / ("." + name + ".XXXXXX")).string();
+    fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
+    if (fd_ < 0) CannotWrite(folder_, errno);
+    removal_ = RememberForRemoval(temp_path_, false);
+    // mkostemp makes the file private; the show's files are as readable as any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+}
+
+PendingFile::~PendingFile() {
+    if (fd_ >= 0) close(fd_);
+    if (removal_ >= 0) {
+        unlink(temp_path_.c_str());
+        Forget(removal_);
+    }
+}
+
+void PendingFile::Failed(const char* what) const {
+    throw Fault(folder_ + ": cannot " + what + " " + final_path_ + " (" + std::strerror(errno) +
+                ")");
+}
+
+void PendingFile::Write(std::string_view bytes) {
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) Failed("write");
+}
+
+void PendingFile::Commit() {
+    if (fsync(fd_) != 0 || close(fd_) != 0) {
+        fd_ = -1;
+        Failed("write");
+    }
+    fd_ = -1;
+    if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) Failed("replace");
+    Forget(removal_);
+    removal_ = -1;
+}
+
+OutputFolder::OutputFolder(const std::string& folder) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code ec;
+    for (std::filesystem::path p = std::filesystem::absolute(folder, ec).lexically_normal();
+         !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+        if (p == p.parent_path()) break;
+        missing.push_back(p);
+    }
+    try {
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            std::string path = it->string();
+            while (path.size() > 1 && path.back() == '/') path.pop_back();
+            if (mkdir(path.c_str(), 0777) != 0) CannotWrite(folder, errno);
+            made_.push_back(path);
+            removals_.push_back(RememberForRemoval(path, true));
+        }
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0) CannotWrite(folder, errno);
+        if (!S_ISDIR(info.st_mode)) CannotWrite(folder, ENOTDIR);
+    } catch (...) {
+        RemoveMade();
+        throw;
+    }
+}
+
+void OutputFolder::RemoveMade() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) rmdir(it->c_str());
+    for (int handle : removals_) Forget(handle);
+    made_.clear();
+    removals_.clear();
+}
+
+OutputFolder::~OutputFolder() {
+    RemoveMade();
+}
+
+void OutputFolder::Keep() {
+    made_.clear();
+    for (int handle : removals_) Forget(handle);
+    removals_.clear();
+}
+
+}  // namespace makeshow
