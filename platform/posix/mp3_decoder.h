@@ -1,0 +1,38 @@
+#pragma once
+// MPEG audio decoding with libmpg123, from an open file descriptor: the file may be removed
+// from its folder while it is being played.
+
+#include <cstddef>
+#include <memory>
+
+#include "audio_output.h"
+
+struct mpg123_handle_struct;
+
+namespace platform::audio {
+
+class Mp3Decoder {
+  public:
+    // Null when the file holds no MPEG audio that decodes. The descriptor stays the caller's.
+    static std::unique_ptr<Mp3Decoder> Open(int fd);
+    ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    const PcmFormat& format() const { return format_; }
+
+    // Decodes into `buffer` up to `bytes` (a whole number of frames). Fewer only when the
+    // stream ends, is damaged beyond repair, or changes format; then 0 from there on.
+    std::size_t Read(void* buffer, std::size_t bytes);
+    // Back to the start of the track.
+    bool Rewind();
+
+  private:
+    explicit Mp3Decoder(mpg123_handle_struct* handle) : handle_(handle) {}
+
+    mpg123_handle_struct* handle_;
+    PcmFormat format_;
+    bool ended_ = false;
+};
+
+}  // namespace platform::audio
