@@ -44,6 +44,8 @@ class AlsaOutput final : public Output {
     }
 
     std::size_t AwaitRoom() override {
+        // A device that played a track to its end needs preparing for the next.
+        if (snd_pcm_state(pcm_) == SND_PCM_STATE_SETUP && snd_pcm_prepare(pcm_) < 0) return 0;
         while (!interrupted()) {
             const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
             if (room < 0) {
@@ -78,11 +80,10 @@ class AlsaOutput final : public Output {
     }
 
     void Finish() override {
-        // A track shorter than the buffer has not started yet.
-        if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
-        while (!interrupted() && snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING) {
-            snd_pcm_sframes_t queued = 0;
-            if (snd_pcm_delay(pcm_, &queued) < 0 || queued <= 0) break;
+        // Without blocking, a drain only begins; the device then plays out what it holds.
+        const int result = snd_pcm_drain(pcm_);
+        if (result < 0 && result != -EAGAIN) return;
+        while (!interrupted() && snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
         }
     }

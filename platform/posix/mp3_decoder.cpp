@@ -40,22 +40,35 @@ std::size_t Mp3Decoder::Read(void* buffer, std::size_t bytes) {
     while (!ended_ && filled < bytes) {
         std::size_t done = 0;
         const int result = mpg123_read(handle_, out + filled, bytes - filled, &done);
-        filled += done;
-        if (result == MPG123_OK) continue;
-        if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0;
-            int encoding = 0;
-            mpg123_getformat(handle_, &rate, &channels, &encoding);
-            // The output was opened for the first format; a track that changes is cut there.
-            if (rate == format_.rate && channels == format_.channels) continue;
+        // Noise in a damaged file can pass for frames of another format; those are dropped.
+        if (!foreign_format_) filled += done;
+        failures_ = done > 0 ? 0 : failures_;
+        switch (result) {
+            case MPG123_OK:
+                break;
+            case MPG123_NEW_FORMAT: {
+                long rate = 0;
+                int channels = 0;
+                int encoding = 0;
+                mpg123_getformat(handle_, &rate, &channels, &encoding);
+                foreign_format_ = rate != format_.rate || channels != format_.channels;
+                break;
+            }
+            case MPG123_DONE:
+                ended_ = true;
+                break;
+            default:
+                // Damage the decoder could not resync past: it skips on, for a while.
+                ended_ = ++failures_ > kMaxFailures;
+                break;
         }
-        ended_ = true;  // MPG123_DONE, or an error the decoder could not resync past
     }
     return filled - filled % FrameBytes(format_);
 }
 
 bool Mp3Decoder::Rewind() {
+    foreign_format_ = false;
+    failures_ = 0;
     ended_ = mpg123_seek(handle_, 0, SEEK_SET) < 0;
     return !ended_;
 }

@@ -22,7 +22,7 @@ class Mp3Decoder {
     const PcmFormat& format() const { return format_; }
 
     // Decodes into `buffer` up to `bytes` (a whole number of frames). Fewer only when the
-    // stream ends, is damaged beyond repair, or changes format; then 0 from there on.
+    // stream ends or is damaged beyond repair; then 0 from there on. Damaged parts are skipped.
     std::size_t Read(void* buffer, std::size_t bytes);
     // Back to the start of the track.
     bool Rewind();
@@ -33,6 +33,9 @@ class Mp3Decoder {
     mpg123_handle_struct* handle_;
     PcmFormat format_;
     bool ended_ = false;
+    bool foreign_format_ = false;
+    int failures_ = 0;  // decoding errors since the last audio
+    static constexpr int kMaxFailures = 64;
 };
 
 }  // namespace platform::audio
