@@ -28,6 +28,10 @@ struct Case {
     Existing existing;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExistingTemporaryName : public testing::TestWithParam<Case> {};
 
 TEST_P(ExistingTemporaryName, IsHandledSafelyAndTheShowRuns) {
@@ -69,8 +73,13 @@ TEST_P(ExistingTemporaryName, IsHandledSafelyAndTheShowRuns) {
         EXPECT_TRUE(Read(name) == track) << "2.mp3 does not hold the track during the show";
     }
     EXPECT_TRUE(session.WaitFor(test::kPausePrompt, 10s));
-    session.Type("x");
-    EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
+    // The prompt discards keys typed before it is ready for them: type until one counts.
+    int status = -1;
+    for (int i = 0; i < 20 && status == -1; ++i) {
+        session.Type("x");
+        status = session.Finish(250ms);
+    }
+    EXPECT_EQ(test::ShellStatus(status), 0);
 
     EXPECT_EQ(Read(target), "precious");
     if (GetParam().existing == Existing::kFolder) {
