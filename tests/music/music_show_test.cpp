@@ -2,6 +2,7 @@
 // server with a null sink whose output is recorded, and the ways sound can be missing or fail.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -193,5 +194,27 @@ INSTANTIATE_TEST_SUITE_P(
              {ToneExpected::kUnchecked},
              true}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A signal while the music plays ends the program through its handlers at once: the playing
+// thread neither takes the signal nor holds the exit up.
+TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
+    test::SoundServer server;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        const std::string dir = test::MakeTempDir();
+        test::SinkRecording recording(server);
+        test::PtySession session(
+            MUSIC40_PROGRAM, {{}, dir, {server.HomeSetting(), "PULSE_SERVER=" + server.address()}},
+            80, 30);
+        // Ten pictures in: the music has been playing for a while.
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(session.WaitFor("\x1b[?2026l", 5s, session.output().size()));
+        }
+        session.Signal(signal_number);
+        EXPECT_EQ(test::ShellStatus(session.Finish(2s)), 128 + signal_number) << signal_number;
+        EXPECT_GT(test::FindTone(recording.Stop()).seconds, 0.3) << "the music was playing";
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
+        std::filesystem::remove_all(dir);
+    }
+}
 
 }  // namespace
