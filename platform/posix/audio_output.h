@@ -1,0 +1,56 @@
+#pragma once
+// Where decoded music goes: the PulseAudio server, or ALSA's default device when there is no
+// server. One playback thread feeds an output; Interrupt may come from any thread.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+namespace platform::audio {
+
+// Interleaved signed 16-bit samples in the machine's byte order.
+struct PcmFormat {
+    long rate = 0;
+    int channels = 0;
+};
+
+inline std::size_t FrameBytes(const PcmFormat& format) {
+    return 2 * static_cast<std::size_t>(format.channels);
+}
+
+class Output {
+  public:
+    virtual ~Output() = default;
+
+    // Waits until the output takes more audio. The number of bytes it takes now (a whole number
+    // of frames), or 0 when it has failed or is interrupted.
+    virtual std::size_t AwaitRoom() = 0;
+    // Queues `bytes` of audio, no more than AwaitRoom offered. False when the output failed.
+    virtual bool Write(const void* data, std::size_t bytes) = 0;
+    // Waits until what is queued has been played, the output fails, or it is interrupted.
+    virtual void Finish() = 0;
+
+    // Makes the waits above return at once, now and until Resume.
+    void Interrupt() {
+        interrupted_ = true;
+        Wake();
+    }
+    void Resume() { interrupted_ = false; }
+
+  protected:
+    bool interrupted() const { return interrupted_; }
+    // Breaks a wait in progress on the playback thread.
+    virtual void Wake() {}
+
+  private:
+    std::atomic<bool> interrupted_{false};
+};
+
+// The first output that opens: the PulseAudio server, else ALSA's default device. Null when
+// neither does. Prints nothing either way.
+std::unique_ptr<Output> OpenOutput(const PcmFormat& format);
+
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format);
+std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format);
+
+}  // namespace platform::audio

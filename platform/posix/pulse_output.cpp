@@ -1,0 +1,147 @@
+// Playback through the PulseAudio server, with the asynchronous API driven by the playback
+// thread itself (one pa_mainloop, no helper thread). The server is never started on our behalf.
+// A large buffer that is refilled in big pieces keeps the process asleep most of the time.
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "audio_output.h"
+
+namespace platform::audio {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A server that does not answer within this time counts as absent.
+constexpr auto kOpenTimeout = std::chrono::milliseconds(1000);
+// Audio queued at the server, and the least it asks for at a time.
+constexpr std::uint32_t kBufferMs = 1000;
+constexpr std::uint32_t kRefillMs = 250;
+
+class PulseOutput final : public Output {
+  public:
+    ~PulseOutput() override {
+        if (stream_ != nullptr) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+        if (context_ != nullptr) {
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        if (loop_ != nullptr) pa_mainloop_free(loop_);
+    }
+
+    bool Open(const PcmFormat& format) {
+        const pa_sample_spec spec = {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
+                                     static_cast<std::uint8_t>(format.channels)};
+        if (!pa_sample_spec_valid(&spec)) return false;
+        loop_ = pa_mainloop_new();
+        if (loop_ == nullptr) return false;
+        context_ = pa_context_new(pa_mainloop_get_api(loop_), "Starshow");
+        if (context_ == nullptr) return false;
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            return false;
+        }
+        const Clock::time_point deadline = Clock::now() + kOpenTimeout;
+        if (!IterateUntil(deadline, [this] { return ContextSettled(); }) ||
+            pa_context_get_state(context_) != PA_CONTEXT_READY) {
+            return false;
+        }
+
+        stream_ = pa_stream_new(context_, "Background music", &spec, nullptr);
+        if (stream_ == nullptr) return false;
+        pa_buffer_attr attr = {};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &spec));
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRefillMs * 1000, &spec));
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                       nullptr) < 0) {
+            return false;
+        }
+        return IterateUntil(deadline, [this] { return StreamSettled(); }) &&
+               pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    std::size_t AwaitRoom() override {
+        while (!interrupted() && Healthy()) {
+            const std::size_t room = pa_stream_writable_size(stream_);
+            if (room == static_cast<std::size_t>(-1)) return 0;
+            if (room > 0) return room;
+            if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) return 0;
+        }
+        return 0;
+    }
+
+    bool Write(const void* data, std::size_t bytes) override {
+        return Healthy() &&
+               pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+    }
+
+    void Finish() override {
+        if (!Healthy()) return;
+        bool drained = false;
+        pa_operation* drain = pa_stream_drain(
+            stream_, [](pa_stream*, int, void* done) { *static_cast<bool*>(done) = true; },
+            &drained);
+        if (drain == nullptr) return;
+        while (!drained && !interrupted() && Healthy()) {
+            if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) break;
+        }
+        pa_operation_cancel(drain);
+        pa_operation_unref(drain);
+    }
+
+  protected:
+    void Wake() override { pa_mainloop_wakeup(loop_); }
+
+  private:
+    bool ContextSettled() const {
+        const pa_context_state_t s = pa_context_get_state(context_);
+        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+    }
+
+    bool StreamSettled() const {
+        const pa_stream_state_t s = pa_stream_get_state(stream_);
+        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s) ||
+               !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+    }
+
+    // False once the server has gone away or dropped the stream.
+    bool Healthy() const {
+        return pa_context_get_state(context_) == PA_CONTEXT_READY &&
+               pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    template <typename Done>
+    bool IterateUntil(Clock::time_point deadline, Done done) {
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            if (pa_mainloop_prepare(loop_, static_cast<int>(left.count())) < 0 ||
+                pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    pa_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format) {
+    auto output = std::make_unique<PulseOutput>();
+    if (!output->Open(format)) return nullptr;
+    return output;
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,134 @@
+#include "sound_server.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "run.h"
+
+extern char** environ;
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `argv` with `env` added to the environment and standard output going to `out` (or
+// /dev/null); its pid.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& out = "/dev/null") {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+    std::vector<std::string> environment = Environment(env);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (!freopen(out.c_str(), "w", stdout)) _exit(126);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+int WaitForExit(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+SoundServer::SoundServer() : dir_(MakeTempDir()) {
+    std::filesystem::create_directories(dir_ + "/home");
+    std::filesystem::create_directories(dir_ + "/xdg");
+    chmod((dir_ + "/xdg").c_str(), 0700);
+    address_ = "unix:" + dir_ + "/xdg/pulse/native";
+    // --system=no: as root the server would otherwise refuse to run as a user's server.
+    const pid_t starter =
+        Spawn({"pulseaudio", "--daemonize=yes", "--system=no", "--exit-idle-time=-1", "-n",
+               "--load=module-null-sink sink_name=null norewinds=1",
+               "--load=module-native-protocol-unix", "--use-pid-file=yes", "--log-target=stderr"},
+              {"HOME=" + dir_ + "/home", "XDG_RUNTIME_DIR=" + dir_ + "/xdg", "PULSE_SERVER="});
+    const int status = WaitForExit(starter);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (pid_ < 0 && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream pid_file(dir_ + "/xdg/pulse/pid");
+        pid_t pid = -1;
+        if (pid_file >> pid && std::filesystem::exists(dir_ + "/xdg/pulse/native")) pid_ = pid;
+        if (pid_ < 0) std::this_thread::sleep_for(20ms);
+    }
+    if (pid_ < 0) {
+        throw std::runtime_error("pulseaudio did not start (exit status " +
+                                 std::to_string(ShellStatus(status)) + ")");
+    }
+}
+
+SoundServer::~SoundServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+        kill(pid_, SIGKILL);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::vector<std::string> SoundServer::ClientEnvironment() const {
+    return {"PULSE_SERVER=" + address_, "HOME=" + dir_ + "/home"};
+}
+
+void SoundServer::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+    pid_ = -1;
+}
+
+SinkRecording::SinkRecording(const SoundServer& server) : file_(MakeTempDir() + "/sink.raw") {
+    // A short latency: what was played just before Stop is in the file.
+    pid_ = Spawn({"parec", "--latency-msec=20", "-d", "null.monitor"}, server.ClientEnvironment(),
+                 file_);
+    // The recording starts once parec's stream is up; wait until bytes arrive.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::error_code ec;
+    while (std::filesystem::file_size(file_, ec) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+SinkRecording::~SinkRecording() {
+    if (pid_ > 0) Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(file_).parent_path(), ignored);
+}
+
+std::vector<std::int16_t> SinkRecording::Stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        WaitForExit(pid_);
+        pid_ = -1;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 4 <= raw.size(); i += 4) {
+        left.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(raw[i]) |
+                                                 (static_cast<unsigned char>(raw[i + 1]) << 8)));
+    }
+    return left;
+}
+
+}  // namespace test
