@@ -17,6 +17,39 @@ else()
     enable_language(ASM)
 endif()
 
+# Writes the resource script of TARGET: the media lines given, then the icon and the version
+# record described in res/resources.cmake, all in the one resource language.
+function(starshow_configure_resource_script target media_lines rc)
+    set(STARSHOW_TARGET ${target})
+    set(STARSHOW_MEDIA_LINES "${media_lines}")
+    # A language identifier is a primary language (low 10 bits) and a sublanguage above it.
+    math(EXPR STARSHOW_LANGUAGE_PRIMARY "${STARSHOW_RESOURCE_LANGUAGE} & 0x3FF"
+         OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR STARSHOW_LANGUAGE_SUB "${STARSHOW_RESOURCE_LANGUAGE} >> 10"
+         OUTPUT_FORMAT HEXADECIMAL)
+    # The version strings are UTF-16 (code page 1200), keyed by language and code page in hex.
+    set(code_page 1200)
+    math(EXPR language_hex "${STARSHOW_RESOURCE_LANGUAGE}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR padded "0x10000 + ${STARSHOW_RESOURCE_LANGUAGE}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${padded}" 3 4 language_digits)
+    string(TOLOWER "${language_digits}04b0" STARSHOW_STRING_BLOCK)
+    set(STARSHOW_TRANSLATION "${language_hex}, ${code_page}")
+
+    set(pairs ${STARSHOW_VERSION_STRINGS} FileVersion "${STARSHOW_VERSION_COMMAS}"
+              ProductVersion "${STARSHOW_VERSION_COMMAS}")
+    set(STARSHOW_VERSION_VALUES "")
+    list(LENGTH pairs count)
+    set(i 0)
+    while(i LESS count)
+        list(GET pairs ${i} key)
+        math(EXPR j "${i} + 1")
+        list(GET pairs ${j} value)
+        string(APPEND STARSHOW_VERSION_VALUES "            VALUE \"${key}\", \"${value}\"\n")
+        math(EXPR i "${i} + 2")
+    endwhile()
+    configure_file("${_starshow_cmake_dir}/../res/starshow.rc.in" "${rc}" @ONLY)
+endfunction()
+
 function(starshow_embed_resources target)
     set(entries ${ARGN})
     set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources")
@@ -36,7 +69,8 @@ function(starshow_embed_resources target)
         get_filename_component(file "${file}" ABSOLUTE)
         list(APPEND files "${file}")
         if(WIN32)
-            string(APPEND table "${type} ${id} \"${file}\"\n")
+            # A resource script line names the resource first, then its type.
+            string(APPEND table "${id} ${type} \"${file}\"\n")
         else()
             set(sym "starshow_resource_${index}")
             string(APPEND asm
@@ -54,12 +88,9 @@ function(starshow_embed_resources target)
     endwhile()
 
     if(WIN32)
-        set(rc "${dir}/resources.rc")
-        string(REPLACE ";" "\" \"" version_pairs "${STARSHOW_VERSION_STRINGS}")
-        set(STARSHOW_MEDIA_LINES "${table}")
-        configure_file("${_starshow_cmake_dir}/../res/starshow.rc.in" "${rc}" @ONLY)
-        target_sources(${target} PRIVATE "${rc}")
-        set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS
+        starshow_configure_resource_script(${target} "${table}" "${dir}/resources.rc")
+        target_sources(${target} PRIVATE "${dir}/resources.rc")
+        set_source_files_properties("${dir}/resources.rc" PROPERTIES OBJECT_DEPENDS
                                     "${files};${STARSHOW_ICON_FILE}")
     else()
         string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")

@@ -1,6 +1,8 @@
 # Compiler settings shared by every target of the project.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options(-Wall -Wextra -Werror)
+    # C++ only: the resource compiler takes no warning options.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>
+                        $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
 endif()
 
 if(STARSHOW_SANITIZE)
