@@ -34,18 +34,48 @@ using Clock = std::chrono::steady_clock;
 constexpr double kTargetPeriodMs = 219000.0 / 3553.0;  // 61.64 ms: the music over the frames
 constexpr int kShowFrames = 3553;
 
-// Which frame indices show each picture.
-std::unordered_map<std::string, std::vector<long>> IndexPictures(const std::string& path) {
+// The frames' pictures, 2,400 characters each, in order.
+std::vector<std::string> ReadPictures(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::unordered_map<std::string, std::vector<long>> pictures;
-    for (size_t at = 0, index = 0; at + 2460 <= text.size(); at += 2460, ++index) {
+    std::vector<std::string> pictures;
+    for (size_t at = 0; at + 2460 <= text.size(); at += 2460) {
         std::string picture;
         for (size_t row = 0; row < 30; ++row) picture.append(text, at + row * 82, 80);
-        pictures[picture].push_back(static_cast<long>(index));
+        pictures.push_back(picture);
     }
     return pictures;
 }
+
+// The printed characters of terminal output: control sequences and line ends left out.
+class PrintedText {
+  public:
+    void Feed(std::string_view bytes) {
+        for (char ch : bytes) {
+            if (in_sequence_) {
+                if (ch != '[' && ch >= 0x40 && ch <= 0x7E) in_sequence_ = false;
+            } else if (ch == '\x1b') {
+                in_sequence_ = true;
+            } else if (ch != '\r' && ch != '\n') {
+                text_ += ch;
+            }
+        }
+    }
+    // Finds `picture` in what was printed since the last find; consumes up to its end.
+    bool Take(const std::string& picture) {
+        const size_t at = text_.find(picture);
+        if (at == std::string::npos) {
+            if (text_.size() > 8 * picture.size()) text_.erase(0, text_.size() - picture.size());
+            return false;
+        }
+        text_.erase(0, at + picture.size());
+        return true;
+    }
+
+  private:
+    std::string text_;
+    bool in_sequence_ = false;
+};
 
 long AnonymousKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -75,7 +105,11 @@ int main(int argc, char* argv[]) {
             "usage: show_tempo PROGRAM FRAMES_TEXT [--seconds N] [--json FILE] [-- ARGS]\n");
         return 2;
     }
-    const auto pictures = IndexPictures(argv[2]);
+    const std::vector<std::string> pictures = ReadPictures(argv[2]);
+    std::unordered_map<std::string, std::vector<long>> frames_of_picture;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        frames_of_picture[pictures[i]].push_back(static_cast<long>(i));
+    }
     double seconds = 60;
     std::string json;
     std::vector<char*> child_argv{argv[1]};
@@ -109,6 +143,7 @@ int main(int argc, char* argv[]) {
     };
     std::vector<Seen> seen;
     test::Screen screen(80, 30);
+    PrintedText printed;
     std::string tail;
     long bytes = 0;
     long peak_anon_kib = 0;
@@ -123,19 +158,34 @@ int main(int argc, char* argv[]) {
             const ssize_t n = read(master, buf, sizeof buf);
             if (n <= 0) break;
             const Clock::time_point now = Clock::now();
-            const size_t updates_before = screen.updates().size();
-            screen.Feed(std::string_view(buf, static_cast<size_t>(n)));
-            for (size_t u = updates_before; u < screen.updates().size(); ++u) {
+            auto match = [&](const std::vector<std::string>& rows) {
                 std::string picture;
-                for (const std::string& row : screen.updates()[u]) picture += row;
-                const auto found = pictures.find(picture);
-                if (found == pictures.end()) continue;
+                for (const std::string& row : rows) picture += row;
+                const auto found = frames_of_picture.find(picture);
+                if (found == frames_of_picture.end()) return;
                 const long after = seen.empty() ? -1 : seen.back().frame;
                 for (long index : found->second) {
                     if (index > after) {
                         seen.push_back({now, index, bytes});
-                        break;
+                        return;
                     }
+                }
+            };
+            const std::string_view chunk(buf, static_cast<size_t>(n));
+            const size_t updates_before = screen.updates().size();
+            screen.Feed(chunk);
+            // A program that paints only what changed, in synchronized updates, is read update
+            // by update; one that prints every frame whole (a console under Wine) by finding
+            // each frame in turn in what it printed.
+            for (size_t u = updates_before; u < screen.updates().size(); ++u) {
+                match(screen.updates()[u]);
+            }
+            if (screen.updates().empty()) {
+                printed.Feed(chunk);
+                for (long next = seen.empty() ? 0 : seen.back().frame + 1;
+                     next < static_cast<long>(pictures.size()) && printed.Take(pictures[next]);
+                     ++next) {
+                    seen.push_back({now, next, bytes});
                 }
             }
             bytes += n;

@@ -9,9 +9,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Further behind than this (the process was stopped, say), the timeline starts again from now
-// rather than rushing to catch up.
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
+// The music plays on while the pictures are held up (a busy machine, a slow terminal), so the
+// pictures catch up afterwards. Further behind than this, the process was stopped (Ctrl-Z, and
+// the music stopped with it): the timeline starts again from now rather than rushing.
+constexpr auto kMaxLag = std::chrono::seconds(2);
 
 Clock::time_point timeline;
 bool started = false;

@@ -123,13 +123,30 @@ void Screen::Csi(const std::string& params, char final) {
             row_ = std::clamp(arg(0, 1) - 1, 0, rows_ - 1);
             column_ = std::clamp(arg(1, 1) - 1, 0, columns_ - 1);
             break;
-        case 'J':
-            if (arg(0, 0) == 2) {
-                for (auto& row : grid()) {
-                    for (Cell& c : row) c = {' ', fg_, bg_};
+        case 'J': {
+            // 0: cursor to end, 1: start to cursor, 2: everything.
+            const int mode = n.empty() ? 0 : n[0];
+            for (int r = 0; r < rows_; ++r) {
+                for (int c = 0; c < columns_; ++c) {
+                    const bool before = r < row_ || (r == row_ && c < column_);
+                    if (mode == 2 || (mode == 0 && !before) ||
+                        (mode == 1 && (before || (r == row_ && c == column_)))) {
+                        grid()[static_cast<size_t>(r)][static_cast<size_t>(c)] = {' ', fg_, bg_};
+                    }
                 }
             }
             break;
+        }
+        case 'K': {
+            const int mode = n.empty() ? 0 : n[0];
+            auto& row = grid()[static_cast<size_t>(row_)];
+            for (int c = 0; c < columns_; ++c) {
+                if (mode == 2 || (mode == 0 && c >= column_) || (mode == 1 && c <= column_)) {
+                    row[static_cast<size_t>(c)] = {' ', fg_, bg_};
+                }
+            }
+            break;
+        }
         case 'm':
             if (n.empty()) n.push_back(0);
             for (int v : n) {
@@ -170,9 +187,16 @@ void Screen::Feed(std::string_view bytes) {
                 if (ch == '[') {
                     state_ = State::kCsi;
                     params_.clear();
+                } else if (ch == ']') {
+                    state_ = State::kOsc;
                 } else {
                     state_ = State::kText;
                 }
+                break;
+            case State::kOsc:
+                // A title or other string for the terminal itself: ends with BEL or ESC \.
+                if (ch == '\a') state_ = State::kText;
+                if (ch == '\x1b') state_ = State::kEscape;
                 break;
             case State::kCsi:
                 if (ch >= 0x40 && ch <= 0x7E) {

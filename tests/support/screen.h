@@ -61,7 +61,7 @@ class Screen {
     int scrolls_ = 0;
     std::vector<std::vector<std::string>> updates_;
 
-    enum class State { kText, kEscape, kCsi } state_ = State::kText;
+    enum class State { kText, kEscape, kCsi, kOsc } state_ = State::kText;
     std::string params_;
 
     Grid& grid() { return alternate_ ? alt_ : main_; }
