@@ -26,13 +26,18 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unuse
         RunShow();
     }
 
-    DeleteFileA(kTemporaryAudioFile);
-    if (nRetCode == 0) ShowClosingMessage();
+    // Only a show writes the temporary file; without one, a "2.mp3" here is the user's own.
+    if (nRetCode == 0) {
+        DeleteFileA(kTemporaryAudioFile);
+        ShowClosingMessage();
+    }
     platform::system("pause");
 
     // The playback device may still hold the file open (it does on Windows), so the request
     // above can fail; once the user has left the prompt, close the device and tidy up.
-    CloseBackgroundMusic();
-    DeleteFileA(kTemporaryAudioFile);
+    if (nRetCode == 0) {
+        CloseBackgroundMusic();
+        DeleteFileA(kTemporaryAudioFile);
+    }
     return nRetCode;
 }

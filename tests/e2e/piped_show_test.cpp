@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fixture_frames.h"
 #include "run.h"
@@ -36,12 +38,15 @@ TEST(PipedShow, PauseWaitsForOneByteOfInput) {
     EXPECT_TRUE(r.out.ends_with(test::kPausePrompt + "\n"));
 }
 
-TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShow) {
+TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShowAndKeepsTheUsersFiles) {
     const std::string dir = test::MakeTempDir();
+    std::ofstream(dir + "/2.mp3") << "the user's own file";
     test::PipedResult r = test::RunPiped(NO_APPLICATION_PROGRAM, {{}, dir, {}});
     EXPECT_EQ(r.err, test::kFatalError);
     EXPECT_EQ(r.out, test::kPausePrompt + "\n");
     EXPECT_EQ(test::ShellStatus(r.status), 1);
+    std::ifstream kept(dir + "/2.mp3");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
     std::filesystem::remove_all(dir);
 }
 

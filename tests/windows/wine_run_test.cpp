@@ -51,13 +51,15 @@ TEST_F(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {
 }
 
 TEST_F(WineRun, WithoutApplicationObjectReportsFrameworkFailureAndExits1) {
+    std::ofstream(dir_ + "/2.mp3") << "the user's own file";
     const test::PipedResult r =
         windows::RunUnderWine(windows::Program(windows::kX64, "starshow_no_application"), dir_);
     EXPECT_EQ(test::ShellStatus(r.status), 1);
     EXPECT_NE(r.err.find(WindowsLines(test::kFatalError)), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find('*'), std::string::npos) << "a frame was drawn";
     EXPECT_EQ(r.out.find("Thanks for watching"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
+    std::ifstream kept(dir_ + "/2.mp3");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
 }
 
 std::string Hash(const std::string& path) {
