@@ -91,6 +91,14 @@ long AnonymousKiB(pid_t pid) {
     return 0;
 }
 
+// A steady-clock time as seconds since the epoch, to line up with other recordings.
+double UnixSeconds(Clock::time_point at) {
+    const auto wall = std::chrono::system_clock::now();
+    const auto steady = Clock::now();
+    return std::chrono::duration<double>(wall.time_since_epoch()).count() -
+           std::chrono::duration<double>(steady - at).count();
+}
+
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
@@ -250,6 +258,7 @@ int main(int argc, char* argv[]) {
     std::printf("bytes to the terminal       %.0f a frame\n", bytes_per_frame);
     if (!json.empty()) {
         std::ofstream out(json);
+        out.precision(15);
         out << "{\"frames\": " << frame_span + 1 << ", \"mean_period_ms\": " << mean
             << ", \"p50_ms\": " << Percentile(periods, 0.5)
             << ", \"p99_ms\": " << Percentile(periods, 0.99) << ", \"drift_s\": " << drift_s
@@ -257,7 +266,9 @@ int main(int argc, char* argv[]) {
             << ", \"cpu_share_percent\": " << cpu_s / run_s * 100
             << ", \"peak_rss_kib\": " << usage.ru_maxrss << ", \"peak_anon_kib\": " << peak_anon_kib
             << ", \"first_frame_ms\": " << first_ms << ", \"bytes_per_frame\": " << bytes_per_frame
-            << "}\n";
+            << ", \"first_frame_unix_s\": " << UnixSeconds(seen.front().at)
+            << ", \"last_frame\": " << seen.back().frame
+            << ", \"last_frame_unix_s\": " << UnixSeconds(seen.back().at) << "}\n";
     }
     return 0;
 }
