@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "fixture_frames.h"
 #include "run.h"
 #include "show_expectations.h"
 
@@ -29,9 +28,7 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShowWithoutMusic) {
     test::Options options{{}, dir, {}};
     options.unprivileged = true;
     const test::PipedResult r = test::RunPiped(program, options);
-    std::string expected;
-    for (int i = 0; i < 5; ++i) expected += fixture::FrameCharacters(i) + "\f";
-    EXPECT_EQ(r.out, expected + test::kClosingMessage + test::kPausePrompt + "\n");
+    EXPECT_EQ(r.out, test::PipedShowOutput(5));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));

@@ -7,24 +7,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "fixture_frames.h"
 #include "run.h"
 #include "show_expectations.h"
 
 namespace {
-
-std::string ExpectedStream(int frames) {
-    std::string out;
-    for (int i = 0; i < frames; ++i) out += fixture::FrameCharacters(i) + "\f";
-    return out + test::kClosingMessage + test::kPausePrompt + "\n";
-}
 
 TEST(PipedShow, WritesFramesClearsClosingMessageAndPromptWhateverTheArguments) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"--help", "-x", "frames.txt"}}) {
         const std::string dir = test::MakeTempDir();
         test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {args, dir, {}});
-        EXPECT_EQ(r.out, ExpectedStream(5));
+        EXPECT_EQ(r.out, test::PipedShowOutput(5));
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(test::ShellStatus(r.status), 0);
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";

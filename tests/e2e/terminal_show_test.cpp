@@ -10,6 +10,7 @@
 #include "run.h"
 #include "screen.h"
 #include "show_expectations.h"
+#include "terminal_restored.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ bool WaitForUpdates(test::PtySession& session, size_t count) {
     return true;
 }
 
-void ExpectRestored(const test::Screen& screen, const test::PtySession& session) {
-    EXPECT_FALSE(screen.alternate());
-    EXPECT_TRUE(screen.cursor_visible());
-    EXPECT_TRUE(screen.autowrap());
-    EXPECT_TRUE(screen.default_colours());
-    EXPECT_TRUE(session.echo_on());
-    EXPECT_TRUE(session.canonical_on());
-}
-
 TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
     const std::string dir = test::MakeTempDir();
     test::PtySession session(FIXTURE5_PROGRAM, {{}, dir, {}}, 120, 40);
@@ -66,7 +58,7 @@ TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
 
     EXPECT_EQ(screen.Text(), test::kClosingMessage + "Press any key to continue . . .\n");
     EXPECT_EQ(screen.scrolls(), 0);
-    ExpectRestored(screen, session);
+    test::ExpectRestored(screen, session);
     EXPECT_EQ(test::ShellStatus(status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     std::filesystem::remove_all(dir);
@@ -127,7 +119,7 @@ TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
     ASSERT_TRUE(session.WaitStopped(2s));
     test::Screen screen(100, 35);
     screen.Feed(session.output());
-    ExpectRestored(screen, session);
+    test::ExpectRestored(screen, session);
 
     const size_t at_stop = session.output().size();
     session.Continue();
@@ -140,7 +132,7 @@ TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
     const auto& updates = resumed.updates();
     ASSERT_GE(updates.size(), 41u);
     EXPECT_TRUE(ShowsFrame(updates[updates.size() - 2], 39, 2, 10));
-    ExpectRestored(resumed, session);
+    test::ExpectRestored(resumed, session);
 }
 
 struct SignalCase {
@@ -164,7 +156,7 @@ TEST_P(TerminalShowInterrupted, EndsAtOnceWithTheTerminalRestored) {
     EXPECT_EQ(test::ShellStatus(status), 128 + GetParam().signal_number);
     test::Screen screen(100, 35);
     screen.Feed(session.output());
-    ExpectRestored(screen, session);
+    test::ExpectRestored(screen, session);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
     std::filesystem::remove_all(dir);
 }

@@ -5,16 +5,18 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
 
-#include "fixture_frames.h"
 #include "run.h"
+#include "screen.h"
 #include "show_expectations.h"
 #include "sound_server.h"
+#include "terminal_restored.h"
 #include "tone_analysis.h"
 
 namespace {
@@ -24,12 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 // 40 frames of 61.64 ms.
 constexpr double kShowSeconds = 40 * 0.06164;
-
-std::string ExpectedStream(int frames) {
-    std::string out;
-    for (int i = 0; i < frames; ++i) out += fixture::FrameCharacters(i) + "\f";
-    return out + test::kClosingMessage + test::kPausePrompt + "\n";
-}
 
 // How the program is to reach (or miss) the sound server.
 enum class Route {
@@ -131,7 +127,7 @@ TEST_P(MusicShow, PicturesRunAtPaceAndTheMusicIsHeardWhenItCanBe) {
 
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, ExpectedStream(40)) << "every picture, in order";
+    EXPECT_EQ(r.out, test::PipedShowOutput(40)) << "every picture, in order";
     // The show keeps its pace whatever happens to the music (a loose bound).
     EXPECT_GT(run_seconds, kShowSeconds - 0.1);
     EXPECT_LT(run_seconds, kShowSeconds + 1.5);
@@ -196,10 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A signal while the music plays ends the program through its handlers at once: the playing
-// thread neither takes the signal nor holds the exit up.
+// thread neither takes the signal nor holds the exit up, and the terminal is left as it was.
 TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
     test::SoundServer server;
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal_number));
         const std::string dir = test::MakeTempDir();
         test::SinkRecording recording(server);
         test::PtySession session(
@@ -212,6 +209,9 @@ TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
         session.Signal(signal_number);
         EXPECT_EQ(test::ShellStatus(session.Finish(2s)), 128 + signal_number) << signal_number;
         EXPECT_GT(test::FindTone(recording.Stop()).seconds, 0.3) << "the music was playing";
+        test::Screen screen(80, 30);
+        screen.Feed(session.output());
+        test::ExpectRestored(screen, session);
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
         std::filesystem::remove_all(dir);
     }

@@ -75,7 +75,9 @@ PipedResult RunPiped(const std::string& program, const Options& options, const s
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(in[0], 0);
+        const int null_input =
+            options.input_from_null ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+        dup2(null_input >= 0 ? null_input : in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
         ExecChild(program, options);
@@ -90,8 +92,21 @@ PipedResult RunPiped(const std::string& program, const Options& options, const s
     PipedResult result;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open_fds = 2;
+    const bool limited = options.time_limit.count() > 0;
+    const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
     while (open_fds > 0) {
-        if (poll(fds, 2, 60000) <= 0) break;
+        // Without a limit, a minute of silence ends the wait.
+        const long long wait_ms = limited ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                deadline - std::chrono::steady_clock::now())
+                                                .count()
+                                          : 60000;
+        if (wait_ms <= 0 || poll(fds, 2, static_cast<int>(wait_ms)) <= 0) {
+            if (limited) {
+                kill(pid, SIGKILL);
+                result.timed_out = true;
+            }
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buf[65536];
@@ -104,6 +119,9 @@ PipedResult RunPiped(const std::string& program, const Options& options, const s
                 --open_fds;
             }
         }
+    }
+    for (const pollfd& f : fds) {
+        if (f.fd >= 0) close(f.fd);
     }
     waitpid(pid, &result.status, 0);
     return result;

@@ -20,12 +20,17 @@ struct Options {
     // Run as an unprivileged user (nobody) when the tests run as root, so that folder
     // permissions hold for the program.
     bool unprivileged = false;
+    // Piped runs: standard input from /dev/null instead of a pipe.
+    bool input_from_null = false;
+    // Piped runs: the program is killed once it has run this long (zero: no limit).
+    std::chrono::milliseconds time_limit{0};
 };
 
 struct PipedResult {
     std::string out;
     std::string err;
-    int status = -1;  // as waitpid reports it
+    int status = -1;         // as waitpid reports it
+    bool timed_out = false;  // killed at the time limit
 };
 
 // Runs `program` with standard input from `input`, collecting its two output streams.
