@@ -83,21 +83,6 @@ void UndoEverything() {
     if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
 }
 
-void OnTerminatingSignal(int signal_number) {
-    const int saved_errno = errno;
-    UndoEverything();
-    // End with the signal's own status, as if it had not been caught.
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(signal_number, &dfl, nullptr);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    errno = saved_errno;
-}
-
 void Install(int signal_number, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -105,19 +90,29 @@ void Install(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-void OnStopSignal(int signal_number) {
-    const int saved_errno = errno;
-    GiveTerminalBack();
-    // Stop for real; this returns when the process is continued.
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(signal_number, &dfl, nullptr);
+// Lets the signal take its default action, as if it had not been caught: the process ends
+// with the signal's own status, or stops until it is continued.
+void TakeDefaultAction(int signal_number) {
+    Install(signal_number, SIG_DFL);
     sigset_t just_this;
     sigemptyset(&just_this);
     sigaddset(&just_this, signal_number);
     raise(signal_number);
     sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
     sigprocmask(SIG_BLOCK, &just_this, nullptr);
+}
+
+void OnTerminatingSignal(int signal_number) {
+    const int saved_errno = errno;
+    UndoEverything();
+    TakeDefaultAction(signal_number);
+    errno = saved_errno;
+}
+
+void OnStopSignal(int signal_number) {
+    const int saved_errno = errno;
+    GiveTerminalBack();
+    TakeDefaultAction(signal_number);
     Install(signal_number, OnStopSignal);
     TakeTerminalAgain();
     continued = 1;
