@@ -6,8 +6,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "pacing.h"
@@ -44,19 +42,22 @@ int Mode(const std::string& args) {
     return 0;
 }
 
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+}
+
 // "color 0F": two hex digits, background then foreground; both the same is refused.
 int Color(const std::string& args) {
-    char digits[3] = {};
-    int used = 0;
-    if (std::sscanf(args.c_str(), " %2[0-9a-f] %n", digits, &used) != 1 ||
-        used != static_cast<int>(args.size()) || std::strlen(digits) != 2) {
-        return kBadSyntax;
-    }
-    const int background =
-        static_cast<int>(std::strtol(std::string(1, digits[0]).c_str(), nullptr, 16));
-    const int foreground =
-        static_cast<int>(std::strtol(std::string(1, digits[1]).c_str(), nullptr, 16));
-    if (background == foreground) return kBadSyntax;
+    const std::string::size_type first = args.find_first_not_of(' ');
+    const std::string digits = first == std::string::npos
+                                   ? ""
+                                   : args.substr(first, args.find_last_not_of(' ') + 1 - first);
+    if (digits.size() != 2) return kBadSyntax;
+    const int background = HexDigit(digits[0]);
+    const int foreground = HexDigit(digits[1]);
+    if (background < 0 || foreground < 0 || background == foreground) return kBadSyntax;
     console::SetColours(background, foreground);
     return 0;
 }
