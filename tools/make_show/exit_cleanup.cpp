@@ -70,6 +70,17 @@ int RememberForRemoval(const std::string& path, bool folder) {
     throw Fault("too many temporary files");
 }
 
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 void Forget(int handle) {
     if (handle >= 0 && handle < kSlots) removals[handle].used.store(false);
 }

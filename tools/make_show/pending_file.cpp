@@ -26,6 +26,7 @@ namespace {
 PendingFile::PendingFile(const std::string& folder, const std::string& name)
     : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
     temp_path_ = (std::filesystem::path(folder) / ("." + name + ".XXXXXX")).string();
+    const StopSignalsHeld held;
     fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
     if (fd_ < 0) CannotWrite(folder_, errno);
     removal_ = RememberForRemoval(temp_path_, false);
@@ -75,6 +76,7 @@ OutputFolder::OutputFolder(const std::string& folder) {
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
             std::string path = it->string();
             while (path.size() > 1 && path.back() == '/') path.pop_back();
+            const StopSignalsHeld held;
             if (mkdir(path.c_str(), 0777) != 0) CannotWrite(folder, errno);
             made_.push_back(path);
             removals_.push_back(RememberForRemoval(path, true));
