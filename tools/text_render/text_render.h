@@ -1,0 +1,33 @@
+// Turns a grey picture into a frame of text: each 8x16 cell of the picture becomes the printable
+// ASCII character whose glyph best reproduces the cell's shape and brightness.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "show_format.h"
+
+namespace textrender {
+
+// A grey picture, row by row: 0 black .. 255 white.
+struct GreyImage {
+    int width = show_format::kCanvasWidth;
+    int height = show_format::kCanvasHeight;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(width) * size_t(height), 0);
+
+    uint8_t& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+struct RenderOptions {
+    // The characters that may be used; empty means every printable ASCII character. A space is
+    // always allowed.
+    std::string charset;
+};
+
+// Renders a picture of show_format::kCanvasWidth x kCanvasHeight pixels (white on black) to
+// show_format::kFrameCharacters characters, row by row, without line ends.
+std::string RenderFrame(const GreyImage& picture, const RenderOptions& options = {});
+
+}  // namespace textrender
