@@ -230,6 +230,7 @@ TEST_P(MakeShowFaults, NameTheFaultAndWriteNothing) {
     EXPECT_TRUE(r.err.starts_with("make-show: ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(f.fault), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" @ 0x"), std::string::npos) << "ffmpeg's internal address: " << r.err;
     const std::string named = f.outdir == Outdir::kUnderAFile ? outdir : input;
     EXPECT_NE(r.err.find(named), std::string::npos) << "names " << named << ": " << r.err;
     const auto left = FolderEntries(base);
@@ -242,6 +243,8 @@ TEST_P(MakeShowFaults, NameTheFaultAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, MakeShowFaults,
     testing::Values(FaultCase{"NotAVideo", &NotAVideo, Outdir::kFresh, "ffmpeg cannot read it"},
+                    FaultCase{"BrokenMp4", &BrokenMp4, Outdir::kFresh,
+                              "ffmpeg cannot read it (moov atom not found)"},
                     FaultCase{"MissingInput", nullptr, Outdir::kFresh, "No such file"},
                     FaultCase{"LongerThanAnHour", &HourLongVideo, Outdir::kFresh,
                               "longer than one hour (1:01:40.0)"},

@@ -109,6 +109,18 @@ TEST(ParseOptions, FillsTheOptions) {
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
 }
 
+TEST(ParseOptions, TakesEverythingAfterADoubleDashAsThePaths) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", "-clip.mp4", "--out"},
+          {"--dither", "--", "-clip.mp4", "--out"}}) {
+        const ParsedOptions parsed = ParseOptions(args);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.input, "-clip.mp4");
+        EXPECT_EQ(parsed.options.outdir, "--out");
+    }
+    EXPECT_NE(ParseOptions({"-clip.mp4", "out"}).error, "") << "a dash still starts an option";
+}
+
 TEST(ParseProbe, ReadsTheFirstVideoAndSoundStreams) {
     const MediaInfo media = ParseProbe(
         "streams.stream.0.index=0\n"

@@ -65,6 +65,18 @@ const std::string& TenMinuteVideo() {
          "sine=frequency=440:sample_rate=8000:duration=600", "-c:v", "mpeg4", "-c:a", "pcm_u8"});
 }
 
+const std::string& BrokenMp4() {
+    static std::string path;
+    if (path.empty()) {
+        path = VideoFolder() + "/cut-off.mp4";
+        std::ofstream(path, std::ios::binary) << std::string(
+            "\0\0\0\x14"
+            "ftypisom\0\0\0\0isom",
+            20);
+    }
+    return path;
+}
+
 const std::string& NotAVideo() {
     static std::string path;
     if (path.empty()) {

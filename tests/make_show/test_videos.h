@@ -16,6 +16,8 @@ const std::string& SilentVideo();
 const std::string& HourLongVideo();
 // 10 minutes of a tiny picture and a tone: long enough to interrupt.
 const std::string& TenMinuteVideo();
+// An MP4 file cut off after its first box: ffmpeg knows the kind but finds no index.
+const std::string& BrokenMp4();
 // A text file.
 const std::string& NotAVideo();
 

@@ -9,7 +9,7 @@
 namespace makeshow {
 
 const char kUsage[] =
-    "usage: make-show [options] INPUT OUTDIR\n"
+    "usage: make-show [options] [--] INPUT OUTDIR\n"
     "Turns a video into a Starshow show: OUTDIR/frames.txt (80x30 text frames, one every\n"
     "61.64 ms) and OUTDIR/music.mp3 (the video's sound, 192 kbit/s, 44.1 kHz).\n"
     "\n"
@@ -23,7 +23,8 @@ const char kUsage[] =
     "                    build/<OUTDIR's name>\n"
     "  --windows         build the Windows program instead (preset windows-x86); implies --build\n"
     "  --build-dir DIR   build there instead\n"
-    "  --help            this text\n";
+    "  --help            this text\n"
+    "  --                the rest are INPUT and OUTDIR, even if they begin with a dash\n";
 
 std::optional<double> ParseTime(std::string_view text) {
     double total = 0;
@@ -67,6 +68,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
     std::vector<std::string> paths;
+    bool options_ended = false;  // after "--", every argument is a path, even "-clip.mp4"
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
         return parsed;
@@ -74,7 +76,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool has_value = i + 1 < args.size();
-        if (arg == "--help" || arg == "-h") {
+        if (options_ended) {
+            paths.push_back(arg);
+        } else if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--threshold") {
             o.shading = Shading::kSceneThreshold;

@@ -120,6 +120,14 @@ std::string Subprocess::FirstErrorLine() const {
     if (!std::fgets(line, sizeof line, errors_)) return "";
     std::string text = line;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // ffmpeg names the part that speaks with its address, "[mov,mp4,m4a @ 0x55d5c8a0] ": of no
+    // use to the reader of a one-line error.
+    if (text.starts_with('[')) {
+        const size_t close = text.find("] ");
+        if (close != std::string::npos && text.rfind(" @ 0x", close) != std::string::npos) {
+            text.erase(0, close + 2);
+        }
+    }
     return text;
 }
 
