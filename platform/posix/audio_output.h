@@ -47,10 +47,12 @@ class Output {
 };
 
 // The first output that opens: the PulseAudio server, else ALSA's default device. Null when
-// neither does. Prints nothing either way.
+// neither does. Prints nothing either way. Takes up to a second when a server does not answer,
+// so it is called on the playback thread.
 std::unique_ptr<Output> OpenOutput(const PcmFormat& format);
 
-std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format);
+// `silent_server` is set when a server took the connection but did not answer in time.
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& silent_server);
 std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format);
 
 }  // namespace platform::audio

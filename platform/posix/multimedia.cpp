@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "audio_output.h"
 #include "mp3_decoder.h"
 #include "platform/api.h"
 #include "playback.h"
@@ -50,16 +49,11 @@ class Devices {
             close(fd);
             return MCIERR_INVALID_FILE;
         }
-        std::unique_ptr<platform::audio::Output> output =
-            platform::audio::OpenOutput(decoder->format());
-        if (output == nullptr) {
-            close(fd);
-            return MCIERR_HARDWARE;
-        }
-
+        // The sound output is opened by the playing thread: the pictures never wait for it, and
+        // with no sound the track simply plays to nobody.
         std::lock_guard lock(mutex_);
         const MCIDEVICEID id = next_id_++;
-        devices_[id] = std::make_unique<Playback>(fd, std::move(decoder), std::move(output));
+        devices_[id] = std::make_unique<Playback>(fd, std::move(decoder));
         params->wDeviceID = id;
         return 0;
     }

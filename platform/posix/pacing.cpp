@@ -34,6 +34,13 @@ void PauseFor(std::chrono::microseconds duration) {
 }
 
 void HoldFor(std::chrono::microseconds duration) {
+    // The console set-up before the show takes its time, but the timeline starts with the first
+    // frame, when the music has just been started: pictures and music begin together, and no
+    // picture hurries to make up for the time the start took.
+    if (!started) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
     Advance(duration);
     std::this_thread::sleep_until(timeline);
 }

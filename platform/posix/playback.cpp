@@ -32,8 +32,8 @@ std::thread StartWithSignalsBlocked(std::function<void()> body) {
 
 }  // namespace
 
-Playback::Playback(int fd, std::unique_ptr<Mp3Decoder> decoder, std::unique_ptr<Output> output)
-    : fd_(fd), decoder_(std::move(decoder)), output_(std::move(output)) {
+Playback::Playback(int fd, std::unique_ptr<Mp3Decoder> decoder)
+    : fd_(fd), decoder_(std::move(decoder)) {
     const PcmFormat& format = decoder_->format();
     buffer_.resize(static_cast<std::size_t>(format.rate * kPieceMs / 1000) * FrameBytes(format));
 }
@@ -47,7 +47,11 @@ Playback::~Playback() {
 
 void Playback::Start() {
     Stop();
-    output_->Resume();
+    {
+        std::lock_guard lock(output_mutex_);
+        stopping_ = false;
+        if (output_ != nullptr) output_->Resume();
+    }
     if (!decoder_->Rewind()) return;
     thread_ = StartWithSignalsBlocked([this] { Run(); });
 }
@@ -58,21 +62,40 @@ void Playback::Wait() {
 
 void Playback::Stop() {
     if (!thread_.joinable()) return;
-    output_->Interrupt();
+    {
+        std::lock_guard lock(output_mutex_);
+        stopping_ = true;
+        if (output_ != nullptr) output_->Interrupt();
+    }
     thread_.join();
+}
+
+Output* Playback::OpenedOutput() {
+    {
+        std::lock_guard lock(output_mutex_);
+        if (stopping_) return nullptr;
+        if (output_ != nullptr) return output_.get();
+    }
+    std::unique_ptr<Output> opened = OpenOutput(decoder_->format());
+    std::lock_guard lock(output_mutex_);
+    if (stopping_) return nullptr;
+    output_ = std::move(opened);
+    return output_.get();
 }
 
 void Playback::Run() {
     pthread_setname_np(pthread_self(), "starshow-music");
+    Output* output = OpenedOutput();
+    if (output == nullptr) return;  // no sound: the show runs silent
     for (;;) {
-        std::size_t room = std::min(output_->AwaitRoom(), buffer_.size());
+        std::size_t room = std::min(output->AwaitRoom(), buffer_.size());
         room -= room % FrameBytes(decoder_->format());
         if (room == 0) return;  // stopped, or the output is gone
         const std::size_t decoded = decoder_->Read(buffer_.data(), room);
         if (decoded == 0) break;
-        if (!output_->Write(buffer_.data(), decoded)) return;
+        if (!output->Write(buffer_.data(), decoded)) return;
     }
-    output_->Finish();
+    output->Finish();
 }
 
 }  // namespace platform::audio

@@ -1,7 +1,10 @@
 #pragma once
-// One opened track: its file, decoder and output, and the thread that plays it.
+// One opened track: its file, decoder and output, and the thread that plays it. The thread opens
+// the output itself, so that a sound server that is slow to answer, or never does, holds up
+// nothing but the music.
 
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,7 +16,7 @@ namespace platform::audio {
 class Playback {
   public:
     // Takes over the open file `fd` that `decoder` reads.
-    Playback(int fd, std::unique_ptr<Mp3Decoder> decoder, std::unique_ptr<Output> output);
+    Playback(int fd, std::unique_ptr<Mp3Decoder> decoder);
     // Stops the thread before anything it uses goes.
     ~Playback();
     Playback(const Playback&) = delete;
@@ -28,10 +31,14 @@ class Playback {
 
   private:
     void Run();
+    // The output, opened on first use; null when there is none or the playing is stopping.
+    Output* OpenedOutput();
 
     int fd_;
     std::unique_ptr<Mp3Decoder> decoder_;
+    std::mutex output_mutex_;  // guards output_ and stopping_ between the two threads
     std::unique_ptr<Output> output_;
+    bool stopping_ = false;
     std::vector<unsigned char> buffer_;
     std::thread thread_;
 };

@@ -34,6 +34,9 @@ class PulseOutput final : public Output {
         if (loop_ != nullptr) pa_mainloop_free(loop_);
     }
 
+    // Whether the server took the connection but did not answer within the time allowed.
+    bool silent() const { return timed_out_; }
+
     bool Open(const PcmFormat& format) {
         const pa_sample_spec spec = {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
                                      static_cast<std::uint8_t>(format.channels)};
@@ -122,7 +125,10 @@ class PulseOutput final : public Output {
         while (!done()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
+            if (left.count() <= 0) {
+                timed_out_ = true;
+                return false;
+            }
             if (pa_mainloop_prepare(loop_, static_cast<int>(left.count())) < 0 ||
                 pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0) {
                 return false;
@@ -134,13 +140,17 @@ class PulseOutput final : public Output {
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    bool timed_out_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format) {
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& silent_server) {
     auto output = std::make_unique<PulseOutput>();
-    if (!output->Open(format)) return nullptr;
+    if (!output->Open(format)) {
+        silent_server = output->silent();
+        return nullptr;
+    }
     return output;
 }
 
