@@ -8,7 +8,6 @@
 #include "background_music.h"
 #include "driver.h"
 #include "frame_player.h"
-#include "media.h"
 #include "platform/api.h"
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unused]] char* envp[]) {
@@ -26,9 +25,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unuse
         RunShow();
     }
 
-    // Only a show writes the temporary file; without one, a "2.mp3" here is the user's own.
     if (nRetCode == 0) {
-        DeleteFileA(kTemporaryAudioFile);
+        RemoveBackgroundMusicFile();
         ShowClosingMessage();
     }
     platform::system("pause");
@@ -37,7 +35,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unuse
     // above can fail; once the user has left the prompt, close the device and tidy up.
     if (nRetCode == 0) {
         CloseBackgroundMusic();
-        DeleteFileA(kTemporaryAudioFile);
+        RemoveBackgroundMusicFile();
     }
     return nRetCode;
 }

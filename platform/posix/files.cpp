@@ -1,12 +1,14 @@
-// Files. A file is written beside its final name and renamed over it when complete, so a link
-// of that name is replaced rather than written through, and a failed write leaves nothing.
-// Deletion removes only the file this process made.
+// Files. A file is only ever created new (never through a link, never over another file), and
+// it is registered as this process's own from the moment it exists: deletion, and the clean-up
+// at a signal, remove only that file, and only while it is still the same file.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "exit_cleanup.h"
@@ -16,17 +18,9 @@ namespace {
 
 struct FileBeingWritten {
     int fd;
-    std::string temporary_path;
-    std::string final_path;
+    std::string path;
     bool failed;
 };
-
-std::string TemporaryPathBeside(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base + ".XXXXXX";
-}
 
 }  // namespace
 
@@ -34,18 +28,21 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD /*share_mode*/,
                    LPSECURITY_ATTRIBUTES /*security*/, DWORD creation_disposition,
                    DWORD /*flags_and_attributes*/, HANDLE /*template_file*/) {
     if (file_name == nullptr || desired_access != GENERIC_WRITE ||
-        creation_disposition != CREATE_ALWAYS) {
+        creation_disposition != CREATE_NEW) {
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
-    if (lstat(file_name, &st) == 0 && S_ISDIR(st.st_mode)) return INVALID_HANDLE_VALUE;
-
-    std::string temporary = TemporaryPathBeside(file_name);
     platform::exit_cleanup::Arm();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // O_EXCL: anything already there under that name, a link included, makes this fail.
+    const int fd = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return INVALID_HANDLE_VALUE;
-    platform::exit_cleanup::SetPartialFile(temporary.c_str());
-    return new FileBeingWritten{fd, temporary, file_name, false};
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        unlink(file_name);
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    platform::exit_cleanup::SetOwnedFile(file_name, st.st_dev, st.st_ino);
+    return new FileBeingWritten{fd, file_name, false};
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_written,
@@ -75,18 +72,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
 BOOL CloseHandle(HANDLE object) {
     if (object == nullptr || object == INVALID_HANDLE_VALUE) return FALSE;
     auto* f = static_cast<FileBeingWritten*>(object);
-    struct stat st;
-    bool ok = !f->failed && fstat(f->fd, &st) == 0;
-    ok = close(f->fd) == 0 && ok;
-    // rename replaces a link of the final name, never the file it points to; it fails on a
-    // directory, which is then left alone.
-    ok = ok && rename(f->temporary_path.c_str(), f->final_path.c_str()) == 0;
-    if (ok) {
-        platform::exit_cleanup::SetOwnedFile(f->final_path.c_str(), st.st_dev, st.st_ino);
-    } else {
-        unlink(f->temporary_path.c_str());
-    }
-    platform::exit_cleanup::ClearPartialFile();
+    const bool ok = close(f->fd) == 0 && !f->failed;
     delete f;
     return ok ? TRUE : FALSE;
 }
@@ -97,3 +83,25 @@ BOOL DeleteFileA(LPCSTR file_name) {
     platform::exit_cleanup::ClearOwnedFile();
     return TRUE;
 }
+
+DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer) {
+    const char* from_environment = std::getenv("TMPDIR");
+    std::string folder =
+        from_environment != nullptr && *from_environment == '/' ? from_environment : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    if (folder.size() + 1 > buffer_length || buffer == nullptr) {
+        return static_cast<DWORD>(folder.size() + 1);
+    }
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return static_cast<DWORD>(folder.size());
+}
+
+namespace platform {
+
+// The file layer registers each file it writes from the moment the file exists, and the signal
+// handlers remove it; they need only be armed.
+void RemoveOnInterrupt(const char* /*path*/) {
+    exit_cleanup::Arm();
+}
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 // Process information: the program's own module and its command line.
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,4 +37,8 @@ LPSTR GetCommandLineA() {
         return !raw.empty();
     }();
     return known ? command_line.data() : nullptr;
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
 }

@@ -21,18 +21,25 @@ std::string RunnableByAnyone(const std::string& program) {
     return copy;
 }
 
-TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShowWithoutMusic) {
+// The music then plays from the temporary folder (to no sound server here), and nothing is left
+// there either.
+TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
     const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM);
     const std::string dir = test::MakeTempDir();
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    test::Options options{{}, dir, {}};
+    const std::string home = test::MakeTempDir();
+    const std::string temporary = test::MakeTempDir();
+    for (const std::string& d : {home, temporary}) ASSERT_EQ(chmod(d.c_str(), 01777), 0);
+    test::Options options{
+        {}, dir, {"HOME=" + home, "TMPDIR=" + temporary, "PULSE_SERVER=unix:" + home + "/none"}};
     options.unprivileged = true;
     const test::PipedResult r = test::RunPiped(program, options);
     EXPECT_EQ(r.out, test::PipedShowOutput(5));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    for (const std::string& d : {dir, home, temporary}) std::filesystem::remove_all(d);
     std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 

@@ -1,8 +1,11 @@
-// The temporary copy of the music: written beside its name and renamed into place, never
-// through a link or into a folder, and removed only while it is still the file that was written.
+// The temporary copy of the music: only ever a new file (never over a file, through a link or
+// into a folder that is already there), and removed only while it is still the file that was
+// written.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +27,7 @@ std::string Read(const fs::path& path) {
 
 // Writes `bytes` to `path` the way the show does; whether it all went well.
 bool WriteTrack(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
@@ -59,8 +62,7 @@ class TemporaryFile : public testing::Test {
     std::string path_;
 };
 
-TEST_F(TemporaryFile, ReplacesAnExistingFileAndRemovesItsOwnCopy) {
-    std::ofstream(path_) << "someone else's old bytes, longer than the track";
+TEST_F(TemporaryFile, WritesANewFileAndRemovesItsOwnCopy) {
     ASSERT_TRUE(WriteTrack(path_, kTrack));
     EXPECT_EQ(Read(path_), kTrack);
     ExpectOnly({"2.mp3"});
@@ -68,45 +70,57 @@ TEST_F(TemporaryFile, ReplacesAnExistingFileAndRemovesItsOwnCopy) {
     ExpectOnly({});
 }
 
-TEST_F(TemporaryFile, ReplacesALinkAndLeavesWhatItPointsToAlone) {
+TEST_F(TemporaryFile, LeavesAnythingAlreadyThereAsItWas) {
     const std::string target = elsewhere_ + "/precious.mp3";
     std::ofstream(target) << "precious";
-    fs::create_symlink(target, path_);
-    ASSERT_TRUE(WriteTrack(path_, kTrack));
-    EXPECT_FALSE(fs::is_symlink(path_));
-    EXPECT_EQ(Read(path_), kTrack);
-    EXPECT_EQ(Read(target), "precious");
-    EXPECT_TRUE(DeleteFileA(path_.c_str()));
-    EXPECT_EQ(Read(target), "precious");
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& target);
+    } cases[] = {
+        {"file", [](const std::string& p, const std::string&) { std::ofstream(p) << "old"; }},
+        {"link", [](const std::string& p, const std::string& t) { fs::create_symlink(t, p); }},
+        {"dangling link",
+         [](const std::string& p, const std::string& t) { fs::create_symlink(t + ".gone", p); }},
+        {"folder",
+         [](const std::string& p, const std::string&) {
+             fs::create_directory(p);
+             std::ofstream(p + "/inside") << "old";
+         }},
+    };
+    for (const auto& c : cases) {
+        c.make(path_, target);
+        const auto before = fs::symlink_status(path_).type();
+        EXPECT_FALSE(WriteTrack(path_, kTrack)) << c.name;
+        EXPECT_FALSE(DeleteFileA(path_.c_str())) << c.name;
+        EXPECT_EQ(fs::symlink_status(path_).type(), before) << c.name;
+        ExpectOnly({"2.mp3"});
+        EXPECT_EQ(Read(target), "precious") << c.name;
+        EXPECT_FALSE(fs::exists(target + ".gone")) << c.name << ": written through the link";
+        if (fs::is_regular_file(fs::symlink_status(path_))) {
+            EXPECT_EQ(Read(path_), "old") << c.name;
+        }
+        if (fs::is_directory(fs::symlink_status(path_))) {
+            EXPECT_EQ(Read(path_ + "/inside"), "old") << c.name;
+        }
+        fs::remove_all(path_);
+    }
 }
 
-TEST_F(TemporaryFile, LeavesAFolderOfThatNameAlone) {
-    fs::create_directory(path_);
-    std::ofstream(path_ + "/inside") << "kept";
-    EXPECT_FALSE(WriteTrack(path_, kTrack));
-    EXPECT_FALSE(DeleteFileA(path_.c_str()));
-    EXPECT_TRUE(fs::is_directory(path_));
-    EXPECT_EQ(Read(path_ + "/inside"), "kept");
-    ExpectOnly({"2.mp3"});
-}
-
-TEST_F(TemporaryFile, AFailedWriteLeavesNothingAndTheOldFileAsItWas) {
-    std::ofstream(path_) << "old";
-    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+TEST_F(TemporaryFile, AFailedWriteIsReportedAndTheFileCanBeRemoved) {
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     EXPECT_FALSE(WriteFile(file, nullptr, 10, &written, nullptr));
     EXPECT_FALSE(CloseHandle(file));
-    EXPECT_EQ(Read(path_), "old");
-    ExpectOnly({"2.mp3"});
-    EXPECT_FALSE(DeleteFileA(path_.c_str())) << "not the file this process wrote";
-    EXPECT_EQ(Read(path_), "old");
+    EXPECT_TRUE(DeleteFileA(path_.c_str())) << "the file this process made";
+    ExpectOnly({});
 }
 
 TEST_F(TemporaryFile, RemovesNothingItDidNotWrite) {
     std::ofstream(path_) << "not ours";
     EXPECT_FALSE(DeleteFileA(path_.c_str()));
+    fs::remove(path_);
     ASSERT_TRUE(WriteTrack(path_, kTrack));
     // Someone puts another file in its place (the old one kept, so its inode is not reused):
     // that one stays.
@@ -114,6 +128,38 @@ TEST_F(TemporaryFile, RemovesNothingItDidNotWrite) {
     std::ofstream(path_) << "a newcomer";
     EXPECT_FALSE(DeleteFileA(path_.c_str()));
     EXPECT_EQ(Read(path_), "a newcomer");
+}
+
+TEST(TemporaryFolder, IsTmpdirWhenItIsAnAbsolutePathElseTmp) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string kept = saved ? saved : "";
+    const struct {
+        const char* tmpdir;  // null: unset
+        const char* folder;
+    } cases[] = {
+        {"/var/tmp/mine", "/var/tmp/mine/"},
+        {"/var/tmp/mine/", "/var/tmp/mine/"},
+        {nullptr, "/tmp/"},
+        {"", "/tmp/"},
+        {"relative/dir", "/tmp/"},
+    };
+    for (const auto& c : cases) {
+        if (c.tmpdir) {
+            setenv("TMPDIR", c.tmpdir, 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        char folder[MAX_PATH] = {};
+        EXPECT_EQ(GetTempPathA(MAX_PATH, folder), std::strlen(c.folder));
+        EXPECT_STREQ(folder, c.folder);
+        char tiny[4] = {};
+        EXPECT_EQ(GetTempPathA(sizeof tiny, tiny), std::strlen(c.folder) + 1) << "the size needed";
+    }
+    if (saved) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 }  // namespace

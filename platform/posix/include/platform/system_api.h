@@ -51,10 +51,12 @@ LPVOID LockResource(HGLOBAL loaded);
 // Process information.
 HMODULE GetModuleHandleA(LPCSTR module_name);
 LPSTR GetCommandLineA();
+DWORD GetCurrentProcessId();
 
 // Files.
+inline constexpr DWORD MAX_PATH = 260;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
-inline constexpr DWORD CREATE_ALWAYS = 2;
+inline constexpr DWORD CREATE_NEW = 1;
 inline constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
 
@@ -65,6 +67,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
                LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE object);
 BOOL DeleteFileA(LPCSTR file_name);
+// The folder for temporary files, with a trailing slash: $TMPDIR, else /tmp. Its length, or the
+// size needed when `buffer` is too small, or 0.
+DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer);
 
 // Timing.
 void Sleep(DWORD milliseconds);
@@ -83,7 +88,6 @@ inline constexpr MCIDEVICEID MCI_ALL_DEVICE_ID = 0xFFFF;
 inline constexpr MCIERROR MCIERR_BASE = 256;
 inline constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;
 inline constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
-inline constexpr MCIERROR MCIERR_HARDWARE = MCIERR_BASE + 6;
 inline constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = MCIERR_BASE + 10;
 inline constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
 inline constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;

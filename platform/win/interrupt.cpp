@@ -1,0 +1,28 @@
+// Ctrl-C, Ctrl-Break and closing the console window: the show's temporary file is removed
+// before the program ends. The system calls the handler on a thread of its own.
+
+#include <cstdio>
+
+#include "platform/api.h"
+
+namespace platform {
+namespace {
+
+char own_file[MAX_PATH] = "";
+
+BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
+    // The device holds the file open while it plays: close it first.
+    mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+    DeleteFileA(own_file);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+}  // namespace
+
+void RemoveOnInterrupt(const char* path) {
+    std::snprintf(own_file, sizeof own_file, "%s", path);
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+}  // namespace platform
