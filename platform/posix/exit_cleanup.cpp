@@ -20,16 +20,10 @@ struct Registry {
     int screen_fd = -1;
     char screen_bytes[kMaxScreenBytes] = {};
     int screen_length = 0;
-    char enter_bytes[kMaxScreenBytes] = {};
-    int enter_length = 0;
 
     volatile sig_atomic_t has_input_mode = 0;
     int input_fd = -1;
     termios input_mode = {};
-    termios input_mode_in_use = {};
-
-    volatile sig_atomic_t has_partial = 0;
-    char partial_path[kMaxPath] = {};
 
     volatile sig_atomic_t has_owned = 0;
     char owned_path[kMaxPath] = {};
@@ -61,25 +55,21 @@ void WriteAll(int fd, const char* p, int left) {
     }
 }
 
+// Only a process in the foreground touches the terminal: a background job that did would stop,
+// or with its signals blocked here, write over the shell.
 void GiveTerminalBack() {
-    if (registry.has_screen) {
+    if (registry.has_screen && InForeground(registry.screen_fd)) {
         WriteAll(registry.screen_fd, registry.screen_bytes, registry.screen_length);
     }
-    if (registry.has_input_mode) tcsetattr(registry.input_fd, TCSANOW, &registry.input_mode);
-}
-
-void TakeTerminalAgain() {
-    if (registry.has_input_mode) {
-        tcsetattr(registry.input_fd, TCSANOW, &registry.input_mode_in_use);
+    if (registry.has_input_mode && InForeground(registry.input_fd)) {
+        tcsetattr(registry.input_fd, TCSANOW, &registry.input_mode);
     }
-    if (registry.has_screen) {
-        WriteAll(registry.screen_fd, registry.enter_bytes, registry.enter_length);
-    }
+    registry.has_screen = 0;
+    registry.has_input_mode = 0;
 }
 
 void UndoEverything() {
     GiveTerminalBack();
-    if (registry.has_partial) unlink(registry.partial_path);
     if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
 }
 
@@ -109,12 +99,13 @@ void OnTerminatingSignal(int signal_number) {
     errno = saved_errno;
 }
 
+// The terminal is not taken again here: after `bg` the show runs on in the background, and
+// the main thread takes the terminal back once the show is in the foreground.
 void OnStopSignal(int signal_number) {
     const int saved_errno = errno;
     GiveTerminalBack();
     TakeDefaultAction(signal_number);
     Install(signal_number, OnStopSignal);
-    TakeTerminalAgain();
     continued = 1;
     errno = saved_errno;
 }
@@ -135,14 +126,11 @@ void Arm() {
     }
 }
 
-void SetScreenRestore(int fd, const char* leave, int leave_length, const char* enter,
-                      int enter_length) {
+void SetScreenRestore(int fd, const char* leave, int leave_length) {
     registry.has_screen = 0;
     registry.screen_fd = fd;
     registry.screen_length = std::min(leave_length, kMaxScreenBytes);
     std::memcpy(registry.screen_bytes, leave, static_cast<size_t>(registry.screen_length));
-    registry.enter_length = std::min(enter_length, kMaxScreenBytes);
-    std::memcpy(registry.enter_bytes, enter, static_cast<size_t>(registry.enter_length));
     registry.has_screen = 1;
 }
 
@@ -150,11 +138,10 @@ void ClearScreenRestore() {
     registry.has_screen = 0;
 }
 
-void SetInputModeRestore(int fd, const termios& found, const termios& in_use) {
+void SetInputModeRestore(int fd, const termios& found) {
     registry.has_input_mode = 0;
     registry.input_fd = fd;
     registry.input_mode = found;
-    registry.input_mode_in_use = in_use;
     registry.has_input_mode = 1;
 }
 
@@ -168,14 +155,8 @@ bool TakeContinued() {
     return true;
 }
 
-void SetPartialFile(const char* path) {
-    registry.has_partial = 0;
-    CopyPath(registry.partial_path, path);
-    registry.has_partial = 1;
-}
-
-void ClearPartialFile() {
-    registry.has_partial = 0;
+bool InForeground(int fd) {
+    return tcgetpgrp(fd) == getpgrp();
 }
 
 void SetOwnedFile(const char* path, dev_t device, ino_t inode) {

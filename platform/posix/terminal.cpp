@@ -86,15 +86,18 @@ class TerminalConsole {
         std::fclose(stdout);
         stdout = original_stdout_;
         original_stdout_ = nullptr;
-        if (!showing_) return;
-        showing_ = false;
-        WriteAll(STDOUT_FILENO, kLeaveShow);
-        exit_cleanup::ClearScreenRestore();
-        if (has_input_mode_) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &input_mode_);
-            exit_cleanup::ClearInputModeRestore();
-            has_input_mode_ = false;
+        if (!started_) return;
+        if (exit_cleanup::TakeContinued()) on_screen_ = false;
+        if (on_screen_) {
+            on_screen_ = false;
+            WriteAll(STDOUT_FILENO, kLeaveShow);
+            exit_cleanup::ClearScreenRestore();
+            if (has_input_mode_) {
+                tcsetattr(STDIN_FILENO, TCSANOW, &input_mode_);
+                exit_cleanup::ClearInputModeRestore();
+            }
         }
+        has_input_mode_ = false;
         std::fputs(buffer_.TextToCursor().c_str(), stdout);
     }
 
@@ -107,8 +110,13 @@ class TerminalConsole {
     }
 
     void Present() {
-        if (!showing_) StartShowing();
-        if (exit_cleanup::TakeContinued()) painter_.RepaintAll();
+        started_ = true;
+        if (exit_cleanup::TakeContinued()) on_screen_ = false;  // the stop gave it back
+        if (!on_screen_) {
+            // A background job leaves the terminal alone; the buffer goes on with the show.
+            if (!exit_cleanup::InForeground(STDOUT_FILENO)) return;
+            TakeScreen();
+        }
         if (terminal_resized) {
             terminal_resized = 0;
             MeasureTerminal();
@@ -116,17 +124,17 @@ class TerminalConsole {
         WriteAll(STDOUT_FILENO, painter_.Paint(buffer_));
     }
 
-    void StartShowing() {
-        showing_ = true;
+    void TakeScreen() {
+        on_screen_ = true;
         exit_cleanup::Arm();
-        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1,
-                                       kEnterShow, sizeof(kEnterShow) - 1);
+        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1);
         // Keys pressed during the show are not echoed over the picture.
-        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &input_mode_) == 0) {
+        if (isatty(STDIN_FILENO) && exit_cleanup::InForeground(STDIN_FILENO) &&
+            tcgetattr(STDIN_FILENO, &input_mode_) == 0) {
             has_input_mode_ = true;
             termios quiet = input_mode_;
             quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_, quiet);
+            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
             tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
         struct sigaction action = {};
@@ -134,6 +142,7 @@ class TerminalConsole {
         action.sa_flags = SA_RESTART;
         sigaction(SIGWINCH, &action, nullptr);
         MeasureTerminal();
+        painter_.RepaintAll();
         WriteAll(STDOUT_FILENO, kEnterShow);
     }
 
@@ -147,7 +156,8 @@ class TerminalConsole {
     VirtualConsole buffer_;
     TerminalPainter painter_;
     FILE* original_stdout_ = nullptr;
-    bool showing_ = false;
+    bool started_ = false;    // something was written: the show has begun
+    bool on_screen_ = false;  // the terminal is on the show's screen, in the show's input mode
     bool has_input_mode_ = false;
     termios input_mode_ = {};
 };
@@ -157,25 +167,46 @@ TerminalConsole& Terminal() {
     return terminal;
 }
 
+// A job in the background waits, stopped as the system stops a background job that reads its
+// terminal, until the shell brings it to the foreground.
+void WaitUntilInForeground() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+        while (isatty(fd) && !exit_cleanup::InForeground(fd)) {
+            kill(0, SIGTTIN);
+            // Where the stop is ignored (a group without a shell), look again in a while.
+            if (!exit_cleanup::InForeground(fd)) usleep(100000);
+        }
+    }
+}
+
 // Shows the prompt and waits for one key, without echo and without Enter; with no terminal on
-// standard input, for one byte or the end of input.
+// standard input, for one byte or the end of input. After Ctrl-Z and `fg`, the prompt is shown
+// again.
 void PromptForKey() {
     termios saved = {};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        exit_cleanup::Arm();
-        exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved, raw);
-        // Keys typed during the show do not count: the prompt waits for a new one.
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    }
-    std::fputs(kPrompt, stdout);
-    std::fflush(stdout);
-    char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    bool terminal = false;
+    for (;;) {
+        WaitUntilInForeground();
+        terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+        if (terminal) {
+            termios raw = saved;
+            raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            exit_cleanup::Arm();
+            exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved);
+            // Keys typed during the show do not count: the prompt waits for a new one.
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+        }
+        std::fputs(kPrompt, stdout);
+        std::fflush(stdout);
+        char key = 0;
+        ssize_t got;
+        bool stopped = false;
+        while ((got = read(STDIN_FILENO, &key, 1)) < 0 && errno == EINTR) {
+            if ((stopped = exit_cleanup::TakeContinued())) break;
+        }
+        if (!stopped) break;
     }
     if (terminal) {
         // The rest of a key's sequence (an arrow key sends three bytes) does not reach the shell.
@@ -206,6 +237,7 @@ void Clear() {
 }
 
 void Pause() {
+    WaitUntilInForeground();
     Terminal().Detach();
     PromptForKey();
     std::fputc('\n', stdout);
