@@ -4,10 +4,12 @@
 // first takes the same time, then acts (the picture stays up while it waits).
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "exit_cleanup.h"
 #include "pacing.h"
 #include "platform/api.h"
 #include "terminal.h"
@@ -62,11 +64,20 @@ int Color(const std::string& args) {
     return 0;
 }
 
+// What the program wrote goes out before the command; output that cannot be written (a full
+// disk) ends the show rather than going on unseen.
+void FlushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        exit_cleanup::FailedOutput("standard output", errno);
+    }
+}
+
 }  // namespace
 
 int system(const char* command) {
     if (command == nullptr) return 1;  // an interpreter is available
-    std::fflush(stdout);
+    FlushOutput();
     pacing::HoldFor(kCommandRunTime);
 
     const std::string line = Lower(command);
@@ -81,6 +92,7 @@ int system(const char* command) {
     }
     if (verb == "pause" && args.find_first_not_of(' ') == std::string::npos) {
         console::Pause();
+        FlushOutput();
         return 0;
     }
     return kUnknownCommand;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -157,6 +159,19 @@ bool TakeContinued() {
 
 bool InForeground(int fd) {
     return tcgetpgrp(fd) == getpgrp();
+}
+
+void FailedOutput(const char* stream, int error) {
+    UndoEverything();
+    if (error == EPIPE) {
+        // Nobody reads any more: end as the signal would have ended us, even where the launcher
+        // had it ignored.
+        Install(SIGPIPE, SIG_DFL);
+        TakeDefaultAction(SIGPIPE);
+    }
+    std::fprintf(stderr, "starshow: %s: %s\n", stream, std::strerror(error != 0 ? error : EIO));
+    std::fflush(stderr);
+    std::exit(1);
 }
 
 void SetOwnedFile(const char* path, dev_t device, ino_t inode) {

@@ -2,7 +2,9 @@
 // nothing of the user's is lost.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -42,5 +44,38 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
     for (const std::string& d : {dir, home, temporary}) std::filesystem::remove_all(d);
     std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
+
+struct OutputCase {
+    const char* name;
+    const char* redirection;  // of the program's standard output, in bash
+    int status;
+    const char* error;  // on standard error
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(FailedOutput, EndsTheShowWithItsStatusAndLeavesNoFile) {
+    const std::string dir = test::MakeTempDir();
+    // SIGPIPE ignored, as some launchers leave it: a closed pipe still ends as the signal would.
+    const std::string command = "trap '' PIPE; cd " + dir + " && \"$0\" </dev/null " +
+                                GetParam().redirection + "; exit ${PIPESTATUS[0]}";
+    const test::PipedResult r =
+        test::RunPiped("/bin/bash", {{"-c", command, FIXTURE40_PROGRAM}, "", {}});
+    EXPECT_EQ(test::ShellStatus(r.status), GetParam().status);
+    EXPECT_EQ(r.err, GetParam().error);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedOutput,
+    testing::Values(OutputCase{"FullDisk", ">/dev/full", 1,
+                               "starshow: standard output: No space left on device\n"},
+                    OutputCase{"ClosedPipe", "| head -c 5000 >/dev/null", 128 + SIGPIPE, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
