@@ -17,11 +17,11 @@ HMODULE GetModuleHandleA(LPCSTR module_name) {
 
 LPSTR GetCommandLineA() {
     // Read once, as the system would hand it over: the arguments joined by blanks, those with
-    // blanks quoted. Null when the system cannot tell.
-    static std::string command_line;
-    static bool known = [] {
+    // blanks quoted. The command line is only handed on, so where the system cannot tell (no
+    // /proc in a chroot or a sandbox) it is an empty one.
+    static std::string command_line = [] {
+        std::string joined;
         std::ifstream in("/proc/self/cmdline", std::ios::binary);
-        if (!in) return false;
         std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string arg;
         for (char ch : raw) {
@@ -29,14 +29,14 @@ LPSTR GetCommandLineA() {
                 arg += ch;
                 continue;
             }
-            if (!command_line.empty()) command_line += ' ';
+            if (!joined.empty()) joined += ' ';
             const bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-            command_line += quote ? '"' + arg + '"' : arg;
+            joined += quote ? '"' + arg + '"' : arg;
             arg.clear();
         }
-        return !raw.empty();
+        return joined;
     }();
-    return known ? command_line.data() : nullptr;
+    return command_line.data();
 }
 
 DWORD GetCurrentProcessId() {

@@ -45,6 +45,23 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
     std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 
+// The command line comes from /proc, which a chroot or a sandbox may not have: the show runs
+// all the same (here /proc is covered in a mount namespace of the run's own).
+TEST(FaultRuns, NoProcStillGetsTheWholeShow) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+    const std::string dir = test::MakeTempDir();
+    const test::PipedResult r = test::RunPiped(
+        "/usr/bin/unshare", {{"--mount", "--propagation", "private", "sh", "-c",
+                              "mount -t tmpfs none /proc && exec \"$0\"", FIXTURE5_PROGRAM},
+                             dir,
+                             {}});
+    EXPECT_EQ(r.out, test::PipedShowOutput(5));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::ShellStatus(r.status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
+}
+
 struct OutputCase {
     const char* name;
     const char* redirection;  // of the program's standard output, in bash
