@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,13 @@ std::string Sgr(int background, int foreground) {
     return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
 }
 
+// A terminal that cannot place the cursor (TERM=dumb, or no TERM at all) gets the plain stream
+// that a pipe gets.
+bool CanAddressCursor() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 class TerminalConsole {
   public:
     TerminalConsole() : buffer_(80, 25) {}
@@ -55,7 +64,7 @@ class TerminalConsole {
 
     // Takes over standard output when it is a terminal; the stream then feeds the buffer.
     void Attach() {
-        if (attached() || !isatty(STDOUT_FILENO)) return;
+        if (attached() || !isatty(STDOUT_FILENO) || !CanAddressCursor()) return;
         std::fflush(stdout);
         cookie_io_functions_t io = {};
         io.write = &TerminalConsole::OnStreamWrite;

@@ -135,6 +135,28 @@ TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
     test::ExpectRestored(resumed, session);
 }
 
+// A terminal that cannot place the cursor gets the plain stream a pipe gets (the terminal turns
+// each line end into CR LF).
+TEST(TerminalShow, DumbOrUnknownTerminalGetsThePlainStream) {
+    std::string plain;
+    for (char ch : test::PipedShowOutput(5))
+        plain += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    for (const char* term : {"TERM=dumb", "TERM="}) {
+        const std::string dir = test::MakeTempDir();
+        test::PtySession session(FIXTURE5_PROGRAM, {{}, dir, {term}}, 80, 30);
+        ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s)) << term;
+        int status = -1;
+        for (int i = 0; i < 20 && status == -1; ++i) {
+            session.Type("x");
+            status = session.Finish(250ms);
+        }
+        EXPECT_EQ(test::ShellStatus(status), 0) << term;
+        EXPECT_EQ(session.output(), plain) << term;
+        EXPECT_TRUE(session.echo_on() && session.canonical_on()) << term;
+        std::filesystem::remove_all(dir);
+    }
+}
+
 struct SignalCase {
     const char* name;
     int signal_number;
