@@ -22,11 +22,13 @@ Written WriteTrack(const char* path, EmbeddedResource track) {
     HANDLE file =
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Written::kNameTaken;
+    platform::RemoveOnInterrupt(path);
     DWORD written = 0;
     const bool whole = WriteFile(file, track.data, track.size, &written, nullptr) != FALSE &&
                        written == track.size;
     if (CloseHandle(file) != FALSE && whole) return Written::kYes;
     DeleteFileA(path);
+    platform::RemoveOnInterrupt("");
     return Written::kFailed;
 }
 
@@ -60,7 +62,6 @@ void StartBackgroundMusic() {
         own_file[0] = '\0';
         return;
     }
-    platform::RemoveOnInterrupt(own_file);
 
     MCI_OPEN_PARMSA open = {};
     open.lpstrElementName = own_file;

@@ -13,7 +13,7 @@ char own_file[MAX_PATH] = "";
 BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
     // The device holds the file open while it plays: close it first.
     mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
-    DeleteFileA(own_file);
+    if (own_file[0] != '\0') DeleteFileA(own_file);
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;
 }

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "fixture_frames.h"
 #include "show_expectations.h"
@@ -60,6 +63,88 @@ TEST_F(WineRun, WithoutApplicationObjectReportsFrameworkFailureAndExits1) {
     EXPECT_EQ(r.out.find("Thanks for watching"), std::string::npos);
     std::ifstream kept(dir_ + "/2.mp3");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
+}
+
+// The show's own temporary files in the users' temporary folders of the prefix.
+std::vector<std::filesystem::path> OwnTemporaryFiles() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& user : std::filesystem::directory_iterator(WINE_PREFIX "/drive_c/users")) {
+        const std::filesystem::path temp = user.path() / "Temp";
+        if (!std::filesystem::is_directory(temp)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+            const std::string name = entry.path().filename();
+            if (name.starts_with("starshow-") && name.ends_with(".mp3")) {
+                found.push_back(entry.path());
+            }
+        }
+    }
+    return found;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WineTakenName : public WineRun, public testing::WithParamInterface<bool> {};
+
+// A "2.mp3" of the user's (a file, or a folder) stays as it was; the track is played from a file
+// of the show's own in the system's temporary folder, which is gone afterwards.
+TEST_P(WineTakenName, IsLeftAloneAndTheTrackGoesToTheTemporaryFolder) {
+    const bool folder = GetParam();
+    const std::string name = dir_ + "/2.mp3";
+    if (folder) {
+        std::filesystem::create_directory(name);
+        std::ofstream(name + "/inside") << "kept";
+    } else {
+        std::ofstream(name) << "the user's own bytes";
+    }
+    ASSERT_TRUE(OwnTemporaryFiles().empty());
+    std::future<test::PipedResult> run = std::async(std::launch::async, [&] {
+        return windows::RunUnderWine(windows::Program(windows::kX64, "starshow_fixture5"), dir_);
+    });
+    std::string own_track;
+    while (run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        const auto own = OwnTemporaryFiles();
+        if (own.size() == 1 && own_track.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole
+            own_track = Read(own[0]);
+        }
+    }
+    const test::PipedResult r = run.get();
+    EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
+    EXPECT_NE(r.out.find("Thanks for watching"), std::string::npos);
+    EXPECT_TRUE(own_track == Read(windows::Fixture("tone.mp3")))
+        << "no file of the show's own with the track in the temporary folder";
+    EXPECT_TRUE(OwnTemporaryFiles().empty()) << "the show's own file stays";
+    if (folder) {
+        EXPECT_EQ(Read(name + "/inside"), "kept");
+    } else {
+        EXPECT_EQ(Read(name), "the user's own bytes");
+    }
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+        entries.push_back(e.path().filename());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"2.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Existing, WineTakenName, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Folder" : "File"; });
+
+// Ctrl-C (Wine turns SIGINT into the console's Ctrl-C event) while the music plays: the show's
+// file is deleted and the program ends as an interrupted console program
+// (STATUS_CONTROL_C_EXIT, 0xC000013A, of which the exit status keeps the low byte).
+TEST_F(WineRun, CtrlCWhileTheMusicPlaysRemovesTheShowsFile) {
+    const std::string command = "WINEPREFIX=" WINE_PREFIX " WINEDEBUG=-all " WINE64
+                                " \"$0\" </dev/null >/dev/null & "
+                                "for i in $(seq 200); do [ -e 2.mp3 ] && break; sleep 0.05; done; "
+                                "kill -INT $!; wait $!; echo status=$?";
+    const test::PipedResult r = test::RunPiped(
+        "/bin/bash",
+        {{"-c", command, windows::Program(windows::kX64, "starshow_fixture40")}, dir_, {}});
+    EXPECT_EQ(r.out, "status=" + std::to_string(0xC000013A & 0xFF) + "\n") << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
 }
 
 std::string Hash(const std::string& path) {

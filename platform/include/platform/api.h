@@ -12,9 +12,10 @@ namespace platform {
 // cols=80 lines=30", "color 0F", "cls" or "pause". Returns the interpreter's exit code.
 int system(const char* command);
 
-// The show's own temporary file at `path`: should the user interrupt the program (Ctrl-C,
-// Ctrl-Break, closing the console window, a terminating signal), the playback device is closed
-// and the file removed before the program ends with the status of an interrupted program.
+// The show's own temporary file at `path` (empty: none any more): should the user interrupt the
+// program (Ctrl-C, Ctrl-Break, closing the console window, a terminating signal), the playback
+// device is closed and the file removed before the program ends with the status of an
+// interrupted program.
 void RemoveOnInterrupt(const char* path);
 
 }  // namespace platform
