@@ -130,6 +130,11 @@ function(starshow_add_program name)
     endif()
     add_dependencies(${name} ${name}_assets)
     target_link_libraries(${name} PRIVATE starshow_driver)
+    # Release programs for Windows leave out the debug sections that the toolchain's run-time
+    # libraries bring along (about 150 KB).
+    if(WIN32)
+        target_link_options(${name} PRIVATE $<$<CONFIG:Release>:-s>)
+    endif()
     starshow_media_resources(media "${ARG_FRAMES}" "${ARG_MUSIC}")
     starshow_embed_resources(${name} ${media})
     if(ARG_OUTPUT_DIRECTORY)
