@@ -166,7 +166,6 @@ void FailedOutput(const char* stream, int error) {
     if (error == EPIPE) {
         // Nobody reads any more: end as the signal would have ended us, even where the launcher
         // had it ignored.
-        Install(SIGPIPE, SIG_DFL);
         TakeDefaultAction(SIGPIPE);
     }
     std::fprintf(stderr, "starshow: %s: %s\n", stream, std::strerror(error != 0 ? error : EIO));

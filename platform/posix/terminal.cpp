@@ -210,9 +210,8 @@ void PromptForKey() {
         std::fputs(kPrompt, stdout);
         std::fflush(stdout);
         char key = 0;
-        ssize_t got;
         bool stopped = false;
-        while ((got = read(STDIN_FILENO, &key, 1)) < 0 && errno == EINTR) {
+        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
             if ((stopped = exit_cleanup::TakeContinued())) break;
         }
         if (!stopped) break;
