@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 
@@ -13,6 +14,10 @@ namespace {
 
 // Audio decoded per refill: few wake-ups, and the first piece reaches the output quickly.
 constexpr long kPieceMs = 250;
+// How long the start waits for the output to open, so that music and pictures begin together.
+// A server answers in a few milliseconds (ALSA through PulseAudio in under 30); one that takes
+// longer is not waited for, and the music joins the pictures when it can.
+constexpr auto kOpenWait = std::chrono::milliseconds(50);
 
 // Starts `body` on a new thread that never receives the process's signals: Ctrl-C, a resize
 // or a closed pipe land on the main thread, whose handlers restore the terminal.
@@ -50,10 +55,13 @@ void Playback::Start() {
     {
         std::lock_guard lock(output_mutex_);
         stopping_ = false;
+        open_settled_ = output_ != nullptr;
         if (output_ != nullptr) output_->Resume();
     }
     if (!decoder_->Rewind()) return;
     thread_ = StartWithSignalsBlocked([this] { Run(); });
+    std::unique_lock lock(output_mutex_);
+    open_settled_changed_.wait_for(lock, kOpenWait, [this] { return open_settled_; });
 }
 
 void Playback::Wait() {
@@ -78,6 +86,8 @@ Output* Playback::OpenedOutput() {
     }
     std::unique_ptr<Output> opened = OpenOutput(decoder_->format());
     std::lock_guard lock(output_mutex_);
+    open_settled_ = true;
+    open_settled_changed_.notify_all();
     if (stopping_) return nullptr;
     output_ = std::move(opened);
     return output_.get();

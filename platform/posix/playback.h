@@ -3,6 +3,7 @@
 // the output itself, so that a sound server that is slow to answer, or never does, holds up
 // nothing but the music.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,7 +23,8 @@ class Playback {
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
-    // Plays the whole track from the start on a thread of its own and returns at once.
+    // Plays the whole track from the start on a thread of its own; returns once the output has
+    // opened, or failed to, or after a short wait for a slow sound server.
     void Start();
     // Returns when the track has played to its end (or the output failed).
     void Wait();
@@ -36,9 +38,11 @@ class Playback {
 
     int fd_;
     std::unique_ptr<Mp3Decoder> decoder_;
-    std::mutex output_mutex_;  // guards output_ and stopping_ between the two threads
+    std::mutex output_mutex_;  // guards the three below between the two threads
     std::unique_ptr<Output> output_;
     bool stopping_ = false;
+    bool open_settled_ = false;  // the output has opened, or failed to
+    std::condition_variable open_settled_changed_;
     std::vector<unsigned char> buffer_;
     std::thread thread_;
 };

@@ -1,5 +1,7 @@
 // The program with its music under valgrind's memcheck: a short show that plays through a
-// private PulseAudio server, with no memory error and nothing definitely lost.
+// private PulseAudio server, with no memory error and nothing definitely lost. The show lasts
+// long enough (40 frames) for the music to start under valgrind, where opening the sound output
+// on its thread is slow.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ TEST(MemcheckShow, NoMemoryErrorsAndNoDefiniteLeaks) {
     test::SinkRecording recording(server);
     const std::string dir = test::MakeTempDir();
     test::Options options{{"--error-exitcode=99", "--leak-check=full",
-                           "--errors-for-leak-kinds=definite", FIXTURE5_PROGRAM},
+                           "--errors-for-leak-kinds=definite", FIXTURE40_PROGRAM},
                           dir,
                           server.ClientEnvironment()};
     options.input_from_null = true;
@@ -30,7 +32,7 @@ TEST(MemcheckShow, NoMemoryErrorsAndNoDefiniteLeaks) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
     EXPECT_NE(r.err.find("ERROR SUMMARY: 0 errors"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, test::PipedShowOutput(5));
+    EXPECT_EQ(r.out, test::PipedShowOutput(40));
     EXPECT_GT(test::FindTone(recording.Stop()).seconds, 0) << "the music was playing";
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
     std::filesystem::remove_all(dir);
