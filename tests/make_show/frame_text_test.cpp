@@ -9,6 +9,8 @@
 #include "show_format.h"
 
 namespace makeshow {
+
+using namespace show_format;
 namespace {
 
 GrayFrame Flat(int columns, int rows, uint8_t luma) {
