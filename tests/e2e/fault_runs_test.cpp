@@ -8,12 +8,13 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 
 namespace {
 
-// A copy of `program` that an unprivileged user can run, wherever the build lives.
-std::string RunnableByAnyone(const std::string& program) {
-    const std::string dir = test::MakeTempDir();
+// A copy of `program` in `folder` that an unprivileged user can run, wherever the build lives.
+std::string RunnableByAnyone(const std::string& program, const test::TempFolder& folder) {
+    const std::string& dir = folder.path();
     chmod(dir.c_str(), 0755);
     const std::string copy = dir + "/starshow";
     std::filesystem::copy_file(program, copy);
@@ -22,8 +23,10 @@ std::string RunnableByAnyone(const std::string& program) {
 }
 
 TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShowWithoutMusic) {
-    const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM);
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder program_folder;
+    const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM, program_folder);
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     test::Options options{{}, dir, {}};
     options.unprivileged = true;
@@ -32,8 +35,6 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShowWithoutMusic) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -35,8 +36,10 @@ void PrintTo(const Case& c, std::ostream* os) {
 class ExistingTemporaryName : public testing::TestWithParam<Case> {};
 
 TEST_P(ExistingTemporaryName, IsHandledSafelyAndTheShowRuns) {
-    const std::string dir = test::MakeTempDir();
-    const std::string elsewhere = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
+    const test::TempFolder elsewhere_folder;
+    const std::string& elsewhere = elsewhere_folder.path();
     const std::string name = dir + "/2.mp3";
     const std::string target = elsewhere + "/precious.mp3";
     std::ofstream(target) << "precious";
@@ -56,7 +59,8 @@ TEST_P(ExistingTemporaryName, IsHandledSafelyAndTheShowRuns) {
     ASSERT_GT(track.size(), 100000u);
 
     // No sound anywhere: the file is written all the same.
-    const std::string nowhere = test::MakeTempDir();
+    const test::TempFolder nowhere_folder;
+    const std::string& nowhere = nowhere_folder.path();
     std::ofstream(nowhere + "/alsa.conf") << "";
     test::PtySession session(MUSIC40_PROGRAM,
                              {{},
@@ -90,9 +94,6 @@ TEST_P(ExistingTemporaryName, IsHandledSafelyAndTheShowRuns) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         EXPECT_EQ(entry.path(), name) << "left behind";
     }
-    fs::remove_all(dir);
-    fs::remove_all(elsewhere);
-    fs::remove_all(nowhere);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExistingTemporaryName,
