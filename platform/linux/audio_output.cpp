@@ -1,10 +1,21 @@
 #include "audio_output.h"
 
 namespace platform::audio {
+namespace {
+
+using Driver = std::unique_ptr<Output> (*)(const PcmFormat& format);
+
+// The ways out, in the order they are tried, as SDL keeps its audio backends: the desktop's
+// sound server first, then the sound card itself where no server answers.
+constexpr Driver kDrivers[] = {OpenPulseOutput, OpenAlsaOutput};
+
+}  // namespace
 
 std::unique_ptr<Output> OpenOutput(const PcmFormat& format) {
-    if (std::unique_ptr<Output> pulse = OpenPulseOutput(format)) return pulse;
-    return OpenAlsaOutput(format);
+    for (const Driver open : kDrivers) {
+        if (std::unique_ptr<Output> output = open(format)) return output;
+    }
+    return nullptr;
 }
 
 }  // namespace platform::audio

@@ -50,6 +50,7 @@ class Output {
 // neither does. Prints nothing either way.
 std::unique_ptr<Output> OpenOutput(const PcmFormat& format);
 
+// The drivers OpenOutput tries, each null when its way out does not open.
 std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format);
 std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format);
 
