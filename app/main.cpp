@@ -26,18 +26,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unuse
         RunShow();
     }
 
-    // Only a show writes the temporary file; without one, a "2.mp3" here is the user's own.
+    // The wind-down. Only a show writes the temporary file; without one, a "2.mp3" here is the
+    // user's own. The music may play on through the prompt.
     if (nRetCode == 0) {
         DeleteFileA(kTemporaryAudioFile);
         ShowClosingMessage();
     }
     platform::system("pause");
-
-    // The playback device may still hold the file open (it does on Windows), so the request
-    // above can fail; once the user has left the prompt, close the device and tidy up.
-    if (nRetCode == 0) {
-        CloseBackgroundMusic();
-        DeleteFileA(kTemporaryAudioFile);
-    }
+    if (nRetCode == 0) CloseBackgroundMusic();
     return nRetCode;
 }

@@ -24,4 +24,5 @@ void StartBackgroundMusic() {
 
 void CloseBackgroundMusic() {
     mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+    DeleteFileA(kTemporaryAudioFile);
 }

@@ -6,5 +6,6 @@
 // When the playback device cannot be opened the show simply goes on without music.
 void StartBackgroundMusic();
 
-// Closes every playback device the program opened, so the temporary file can be deleted.
+// Closes the playback device and removes the temporary file, which the device may have kept
+// from an earlier deletion (it does on Windows).
 void CloseBackgroundMusic();
