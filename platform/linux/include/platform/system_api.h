@@ -78,20 +78,20 @@ void Sleep(DWORD milliseconds);
 // The multimedia command interface: MCI_OPEN of an MP3 file by name (the device is chosen by the
 // extension), MCI_PLAY of the whole track, MCI_CLOSE. Unlike Windows, one device is open at a
 // time: a new MCI_OPEN closes the one before.
-inline constexpr UINT MCI_OPEN = 0x0803;
-inline constexpr UINT MCI_CLOSE = 0x0804;
-inline constexpr UINT MCI_PLAY = 0x0806;
-inline constexpr DWORD_PTR MCI_WAIT = 0x00000002;
-inline constexpr DWORD_PTR MCI_OPEN_ELEMENT = 0x00000200;
+inline constexpr UINT MCI_OPEN = 0x0803, MCI_CLOSE = 0x0804, MCI_PLAY = 0x0806;
+inline constexpr DWORD_PTR MCI_WAIT = 0x00000002, MCI_OPEN_ELEMENT = 0x00000200;
 inline constexpr MCIDEVICEID MCI_ALL_DEVICE_ID = 0xFFFF;
-// The failures the stand-in reports; any non-zero result means the request failed.
-inline constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = 257;
-inline constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = 261;
-inline constexpr MCIERROR MCIERR_HARDWARE = 262;
-inline constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = 266;
-inline constexpr MCIERROR MCIERR_FILE_NOT_FOUND = 275;
-inline constexpr MCIERROR MCIERR_INVALID_FILE = 296;
-inline constexpr MCIERROR MCIERR_MISSING_PARAMETER = 417;
+// The failures the stand-in reports, numbered as on Windows; any non-zero result means the
+// request failed.
+enum : MCIERROR {
+    MCIERR_INVALID_DEVICE_ID = 257,
+    MCIERR_UNRECOGNIZED_COMMAND = 261,
+    MCIERR_HARDWARE = 262,
+    MCIERR_CANNOT_LOAD_DRIVER = 266,
+    MCIERR_FILE_NOT_FOUND = 275,
+    MCIERR_INVALID_FILE = 296,
+    MCIERR_MISSING_PARAMETER = 417,
+};
 
 struct MCI_OPEN_PARMSA {
     DWORD_PTR dwCallback;
