@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "signal_action.h"
+
 namespace platform::exit_cleanup {
 namespace {
 
@@ -83,37 +85,18 @@ void UndoEverything() {
     if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
 }
 
-void Install(int signal_number, void (*handler)(int)) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
-
-// Lets the signal take its default action, as if it had not been caught: the process ends
-// with the signal's own status, or stops until it is continued.
-void TakeDefaultAction(int signal_number) {
-    Install(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    sigprocmask(SIG_BLOCK, &just_this, nullptr);
-}
-
 void OnTerminatingSignal(int signal_number) {
     const int saved_errno = errno;
     UndoEverything();
-    TakeDefaultAction(signal_number);
+    posix::TakeDefaultAction(signal_number);
     errno = saved_errno;
 }
 
 void OnStopSignal(int signal_number) {
     const int saved_errno = errno;
     GiveTerminalBack();
-    TakeDefaultAction(signal_number);
-    Install(signal_number, OnStopSignal);
+    posix::TakeDefaultAction(signal_number);
+    posix::InstallHandler(signal_number, OnStopSignal);
     TakeTerminalAgain();
     continued = 1;
     errno = saved_errno;
@@ -131,7 +114,7 @@ void Arm() {
         // A signal the user's shell set to be ignored (nohup, say) stays ignored; but a reader
         // that went away always ends the show.
         if (old.sa_handler == SIG_IGN && s != SIGPIPE) continue;
-        Install(s, s == SIGTSTP ? OnStopSignal : OnTerminatingSignal);
+        posix::InstallHandler(s, s == SIGTSTP ? OnStopSignal : OnTerminatingSignal);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exit_cleanup.h"
+#include "file_beside.h"
 #include "platform/api.h"
 
 namespace {
@@ -20,13 +21,6 @@ struct FileBeingWritten {
     std::string final_path;
     bool failed;
 };
-
-std::string TemporaryPathBeside(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base + ".XXXXXX";
-}
 
 }  // namespace
 
@@ -40,7 +34,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD /*share_mode*/,
     struct stat st;
     if (lstat(file_name, &st) == 0 && S_ISDIR(st.st_mode)) return INVALID_HANDLE_VALUE;
 
-    std::string temporary = TemporaryPathBeside(file_name);
+    std::string temporary = posix::TemporaryPathBeside(file_name);
     platform::exit_cleanup::Arm();
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return INVALID_HANDLE_VALUE;

@@ -11,6 +11,7 @@
 
 #include "exit_cleanup.h"
 #include "fault.h"
+#include "file_beside.h"
 #include "subprocess.h"
 
 namespace makeshow {
@@ -25,7 +26,7 @@ namespace {
 
 PendingFile::PendingFile(const std::string& folder, const std::string& name)
     : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
-    temp_path_ = (std::filesystem::path(folder) / ("." + name + ".XXXXXX")).string();
+    temp_path_ = posix::TemporaryPathBeside(final_path_);
     const StopSignalsHeld held;
     fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
     if (fd_ < 0) CannotWrite(folder_, errno);
