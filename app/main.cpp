@@ -25,17 +25,14 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unuse
         RunShow();
     }
 
+    // The wind-down. Only a show writes a temporary file, and only that file is ever removed. The
+    // music may play on through the prompt; the device may still hold the file then (it does on
+    // Windows), so closing it removes the file once more.
     if (nRetCode == 0) {
         RemoveBackgroundMusicFile();
         ShowClosingMessage();
     }
     platform::system("pause");
-
-    // The playback device may still hold the file open (it does on Windows), so the request
-    // above can fail; once the user has left the prompt, close the device and tidy up.
-    if (nRetCode == 0) {
-        CloseBackgroundMusic();
-        RemoveBackgroundMusicFile();
-    }
+    if (nRetCode == 0) CloseBackgroundMusic();
     return nRetCode;
 }

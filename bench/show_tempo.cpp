@@ -26,22 +26,26 @@
 #include <vector>
 
 #include "screen.h"
+#include "show_format.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kTargetPeriodMs = 219000.0 / 3553.0;  // 61.64 ms: the music over the frames
-constexpr int kShowFrames = 3553;
+using namespace show_format;
 
-// The frames' pictures, 2,400 characters each, in order.
+constexpr double kTargetPeriodMs = kFrameSeconds * 1000.0;
+constexpr int kShowFrames = kPeriodFrames;
+
+// The frames' pictures, without their line ends, in order.
 std::vector<std::string> ReadPictures(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> pictures;
-    for (size_t at = 0; at + 2460 <= text.size(); at += 2460) {
+    for (size_t at = 0; at + kFrameBytes <= text.size(); at += kFrameBytes) {
         std::string picture;
-        for (size_t row = 0; row < 30; ++row) picture.append(text, at + row * 82, 80);
+        for (size_t row = 0; row < kRows; ++row)
+            picture.append(text, at + row * kLineBytes, kColumns);
         pictures.push_back(picture);
     }
     return pictures;
@@ -134,8 +138,8 @@ int main(int argc, char* argv[]) {
     child_argv.push_back(nullptr);
 
     winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 30;
+    size.ws_col = kColumns;
+    size.ws_row = kRows;
     int master = -1;
     const Clock::time_point exec_time = Clock::now();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
@@ -150,7 +154,7 @@ int main(int argc, char* argv[]) {
         long bytes_before;
     };
     std::vector<Seen> seen;
-    test::Screen screen(80, 30);
+    test::Screen screen(kColumns, kRows);
     PrintedText printed;
     std::string tail;
     long bytes = 0;

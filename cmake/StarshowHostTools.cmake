@@ -1,5 +1,5 @@
-# Tools that run on the build machine while building: the asset check. A cross build makes them
-# with the build machine's own compiler.
+# The tool that runs on the build machine while building: the asset check. A cross build makes
+# it with the build machine's own compiler.
 if(CMAKE_CROSSCOMPILING)
     include(ExternalProject)
     set(_host_dir "${PROJECT_BINARY_DIR}/host-tools")
@@ -7,12 +7,12 @@ if(CMAKE_CROSSCOMPILING)
     ExternalProject_Add(host_asset_check
         SOURCE_DIR "${PROJECT_SOURCE_DIR}/tools/asset_check"
         BINARY_DIR "${_host_dir}"
-        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DSTARSHOW_WERROR=${STARSHOW_WERROR}
         INSTALL_COMMAND ""
         BUILD_BYPRODUCTS "${STARSHOW_ASSET_CHECK}")
     set(STARSHOW_ASSET_CHECK_TARGET host_asset_check)
 else()
-    add_subdirectory(tools)
+    add_subdirectory(tools/asset_check)
     set(STARSHOW_ASSET_CHECK "$<TARGET_FILE:asset_check>")
     set(STARSHOW_ASSET_CHECK_TARGET asset_check)
 endif()

@@ -20,6 +20,11 @@ inline constexpr int64_t kPeriodSeconds = 219;
 inline constexpr int64_t kPeriodFrames = 3553;
 inline constexpr double kFrameSeconds = double(kPeriodSeconds) / double(kPeriodFrames);
 
+// After each frame the player pauses 32 or 33 ms at random, 32.5 ms on average; the console's
+// clear makes up the rest of the period.
+inline constexpr int kShortestPauseMs = 32;
+inline constexpr double kMeanPauseSeconds = (kShortestPauseMs + 0.5) / 1000.0;
+
 // The music: 16-bit stereo at 44.1 kHz.
 inline constexpr int kSampleRate = 44100;
 inline constexpr int kChannels = 2;
@@ -27,7 +32,7 @@ inline constexpr int kChannels = 2;
 // The picture a frame is drawn from: one cell of 8x16 pixels per character, 640x480 in all.
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
-inline constexpr int kCanvasWidth = kColumns * kCellWidth;   // 640
-inline constexpr int kCanvasHeight = kRows * kCellHeight;    // 480
+inline constexpr int kCanvasWidth = kColumns * kCellWidth;  // 640
+inline constexpr int kCanvasHeight = kRows * kCellHeight;   // 480
 
 }  // namespace show_format

@@ -74,6 +74,7 @@ void StartBackgroundMusic() {
 
 void CloseBackgroundMusic() {
     mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+    RemoveBackgroundMusicFile();
 }
 
 void RemoveBackgroundMusicFile() {

@@ -7,7 +7,8 @@
 // can be written or the playback device cannot be opened, the show goes on without music.
 void StartBackgroundMusic();
 
-// Closes every playback device the program opened, so the temporary file can be deleted.
+// Closes the playback device and removes the temporary file, which the device may have kept
+// from an earlier deletion (it does on Windows).
 void CloseBackgroundMusic();
 
 // Deletes the temporary file this run wrote, if any; nothing else. A deletion that fails (the

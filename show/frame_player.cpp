@@ -7,6 +7,7 @@
 #include "background_music.h"
 #include "media.h"
 #include "platform/api.h"
+#include "show_format.h"
 
 void RunShow() {
     EmbeddedResource frames = LoadEmbeddedResource(kFramesType, kFramesId);
@@ -19,19 +20,19 @@ void PlayFrames(EmbeddedResource frames) {
     CString line;
     std::uint32_t position = 0;
     // Whole frames only: a frame that would run past the end is never read.
-    while (frames.size - position >= kFrameBytes) {
+    while (frames.size - position >= show_format::kFrameBytes) {
         frame.Empty();
-        for (unsigned row = 0; row < kFrameRows; ++row) {
-            for (unsigned column = 0; column < kFrameColumns; ++column) {
+        for (int row = 0; row < show_format::kRows; ++row) {
+            for (int column = 0; column < show_format::kColumns; ++column) {
                 line += static_cast<char>(frames.data[position++]);
             }
-            position += 2;  // the line terminator, whatever its bytes
+            position += show_format::kLineEndBytes;  // whatever its bytes
             frame += line;
             line.Empty();
         }
         int r = std::rand();
         std::printf("%s", static_cast<LPCSTR>(frame));
-        Sleep(32 + static_cast<DWORD>(r % 2));
+        Sleep(static_cast<DWORD>(show_format::kShortestPauseMs + r % 2));
         platform::system("cls");
     }
 }

@@ -3,12 +3,6 @@
 
 #include "embedded_resource.h"
 
-// Frames text layout: lines of 80 characters plus a 2-byte terminator, 30 lines a frame.
-inline constexpr unsigned kFrameColumns = 80;
-inline constexpr unsigned kFrameRows = 30;
-inline constexpr unsigned kLineBytes = kFrameColumns + 2;
-inline constexpr unsigned kFrameBytes = kLineBytes * kFrameRows;
-
 // Finds the frames, starts the music and draws every frame; returns after the last one.
 void RunShow();
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "res_files.h"
+#include "show_format.h"
 
 namespace {
 
-constexpr size_t kColumns = 80, kRows = 30, kLineBytes = kColumns + 2;
-constexpr size_t kFrameBytes = kRows * kLineBytes;
-constexpr size_t kFrameCount = 3553;
-constexpr double kFrameSeconds = 0.06164;
+constexpr size_t kColumns = show_format::kColumns, kRows = show_format::kRows;
+constexpr size_t kLineBytes = show_format::kLineBytes, kFrameBytes = show_format::kFrameBytes;
+constexpr size_t kFrameCount = show_format::kPeriodFrames;
+constexpr double kFrameSeconds = show_format::kFrameSeconds;
 
 const std::string& Frames() {
     static const std::string text = ReadResText("frames.txt");

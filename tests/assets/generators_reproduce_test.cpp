@@ -2,7 +2,9 @@
 // byte for byte, the music sample for sample (checked by its fingerprint, so
 // no encoder is needed).
 #include <gtest/gtest.h>
+#include <stdio.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -10,11 +12,27 @@
 #include "icon/icon_art.h"
 #include "music/render.h"
 #include "res_files.h"
-#include "util/sha256.h"
+#include "show_format.h"
+#include "temp_folder.h"
 
 namespace {
 
-constexpr size_t kFrameBytes = 30 * 82;
+using show_format::kFrameBytes;
+
+// The SHA-256 of `bytes` in hex, by sha256sum, as tools/regenerate takes it.
+std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
+    const test::TempFolder folder;
+    const std::string path = folder.path() + "/music.pcm";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    FILE* sum = popen(("sha256sum '" + path + "'").c_str(), "r");
+    if (sum == nullptr) return "";
+    char hex[65] = {};
+    const size_t got = fread(hex, 1, 64, sum);
+    pclose(sum);
+    return std::string(hex, got);
+}
 
 TEST(Generators, FramesTextIsReproducedByteForByte) {
     const std::string shipped = ReadResText("frames.txt");
@@ -39,26 +57,11 @@ TEST(Generators, MusicIsReproducedSampleForSampleAtShowLoudness) {
     ASSERT_EQ(expected.size(), 64u);
 
     const showgen::Master master = showgen::RenderMaster();
-    EXPECT_EQ(master.samples.size(), 2u * 9657900u);  // 219 s of stereo at 44.1 kHz
+    EXPECT_EQ(master.samples.size(), size_t{show_format::kChannels} * show_format::kSampleRate *
+                                         show_format::kPeriodSeconds);
     EXPECT_NEAR(master.loudness, showgen::kTargetLoudness, 0.2);
     EXPECT_LE(master.peak_db, showgen::kPeakCeilingDb + 0.01);
-    EXPECT_EQ(showgen::Sha256Hex(showgen::PcmBytes(master.samples)), expected);
-}
-
-TEST(Sha256, MatchesPublishedDigests) {
-    struct Case {
-        std::string input, digest;
-    };
-    const Case cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes(c.input.begin(), c.input.end());
-        EXPECT_EQ(showgen::Sha256Hex(bytes), c.digest) << '"' << c.input << '"';
-    }
+    EXPECT_EQ(Sha256Hex(showgen::PcmBytes(master.samples)), expected);
 }
 
 }  // namespace

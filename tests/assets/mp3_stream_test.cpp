@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mp3_frames.h"
 #include "res_files.h"
+#include "show_format.h"
 
 namespace {
 
@@ -19,49 +22,36 @@ uint32_t Syncsafe(const uint8_t* p) {
 struct Mp3Summary {
     int id3_major = 0;
     std::set<std::string> id3_frames;
-    size_t audio_start = 0;
     size_t frames = 0;
-    size_t trailing_bytes = 0;    // after the last whole frame
-    std::set<int> versions;       // 3 = MPEG-1
-    std::set<int> layers;         // 1 = Layer III
+    uint64_t trailing_bytes = 0;  // after the last whole frame
+    std::set<int> versions;       // 1 = MPEG-1
+    std::set<int> layers;         // 3 = Layer III
     std::set<int> bitrates;       // kbit/s
     std::set<int> sample_rates;   // Hz
     std::set<int> channel_modes;  // 1 = joint stereo
 };
 
 Mp3Summary Summarise(const std::vector<uint8_t>& file) {
-    static constexpr int kBitrates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
-                                          112, 128, 160, 192, 224, 256, 320, -1};
-    static constexpr int kRates[4] = {44100, 48000, 32000, -1};
     Mp3Summary s;
-    size_t pos = 0;
-    if (file.size() >= 10 && file[0] == 'I' && file[1] == 'D' && file[2] == '3') {
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    const uint64_t audio_start = Id3v2TagSize(bytes, 0);
+    if (audio_start > 0) {
         s.id3_major = file[3];
-        size_t end = 10 + Syncsafe(&file[6]);
-        for (size_t p = 10; p + 10 <= end && file[p] != 0; p += 10 + Syncsafe(&file[p + 4])) {
+        for (size_t p = 10; p + 10 <= audio_start && file[p] != 0;
+             p += 10 + Syncsafe(&file[p + 4])) {
             s.id3_frames.insert(std::string(file.begin() + p, file.begin() + p + 4));
         }
-        pos = end;
     }
-    s.audio_start = pos;
-    while (pos + 4 <= file.size()) {
-        const uint8_t* h = &file[pos];
-        if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0) break;
-        int version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
-        int bitrate = kBitrates[h[2] >> 4], rate = kRates[(h[2] >> 2) & 3];
-        int padding = (h[2] >> 1) & 1, mode = h[3] >> 6;
-        s.versions.insert(version);
-        s.layers.insert(layer);
-        s.bitrates.insert(bitrate);
-        s.sample_rates.insert(rate);
-        s.channel_modes.insert(mode);
-        if (version != 3 || layer != 1 || bitrate <= 0 || rate <= 0) break;
-        size_t length = 144 * bitrate * 1000 / rate + padding;
-        if (pos + length > file.size()) break;
-        pos += length;
+    uint64_t stopped_at = 0;
+    for (const Mp3FrameHeader& f : WalkMp3Frames(bytes, audio_start, stopped_at)) {
+        s.versions.insert(f.version);
+        s.layers.insert(f.layer);
+        s.bitrates.insert(f.bitrate_kbps);
+        s.sample_rates.insert(f.sample_rate);
+        s.channel_modes.insert(f.channel_mode);
         ++s.frames;
     }
-    s.trailing_bytes = file.size() - pos;
+    s.trailing_bytes = file.size() - stopped_at;
     return s;
 }
 
@@ -77,17 +67,17 @@ TEST(MusicMp3, StartsWithAnId3v24TagNamingTitleAndArtist) {
 }
 
 TEST(MusicMp3, EveryFrameIsMpeg1LayerIii192kJointStereoAt44k) {
-    EXPECT_EQ(Music().versions, std::set<int>{3});
-    EXPECT_EQ(Music().layers, std::set<int>{1});
+    EXPECT_EQ(Music().versions, std::set<int>{1});
+    EXPECT_EQ(Music().layers, std::set<int>{3});
     EXPECT_EQ(Music().bitrates, std::set<int>{192});
-    EXPECT_EQ(Music().sample_rates, std::set<int>{44100});
+    EXPECT_EQ(Music().sample_rates, std::set<int>{show_format::kSampleRate});
     EXPECT_EQ(Music().channel_modes, std::set<int>{1});
     EXPECT_EQ(Music().trailing_bytes, 0u) << "the stream does not run cleanly to the end";
 }
 
 TEST(MusicMp3, LastsAsLongAsTheShow) {
-    double seconds = Music().frames * 1152.0 / 44100.0;
-    EXPECT_NEAR(seconds, 219.0, 2.0);
+    double seconds = Music().frames * 1152.0 / show_format::kSampleRate;
+    EXPECT_NEAR(seconds, show_format::kPeriodSeconds, 2.0);
 }
 
 }  // namespace

@@ -10,12 +10,13 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 
 namespace {
 
-// A copy of `program` that an unprivileged user can run, wherever the build lives.
-std::string RunnableByAnyone(const std::string& program) {
-    const std::string dir = test::MakeTempDir();
+// A copy of `program` in `folder` that an unprivileged user can run, wherever the build lives.
+std::string RunnableByAnyone(const std::string& program, const test::TempFolder& folder) {
+    const std::string& dir = folder.path();
     chmod(dir.c_str(), 0755);
     const std::string copy = dir + "/starshow";
     std::filesystem::copy_file(program, copy);
@@ -26,11 +27,15 @@ std::string RunnableByAnyone(const std::string& program) {
 // The music then plays from the temporary folder (to no sound server here), and nothing is left
 // there either.
 TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
-    const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM);
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder program_folder;
+    const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM, program_folder);
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    const std::string home = test::MakeTempDir();
-    const std::string temporary = test::MakeTempDir();
+    const test::TempFolder home_folder;
+    const std::string& home = home_folder.path();
+    const test::TempFolder temporary_folder;
+    const std::string& temporary = temporary_folder.path();
     for (const std::string& d : {home, temporary}) ASSERT_EQ(chmod(d.c_str(), 01777), 0);
     test::Options options{
         {}, dir, {"HOME=" + home, "TMPDIR=" + temporary, "PULSE_SERVER=unix:" + home + "/none"}};
@@ -41,15 +46,14 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
-    for (const std::string& d : {dir, home, temporary}) std::filesystem::remove_all(d);
-    std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 
 // The command line comes from /proc, which a chroot or a sandbox may not have: the show runs
 // all the same (here /proc is covered in a mount namespace of the run's own).
 TEST(FaultRuns, NoProcStillGetsTheWholeShow) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
     const test::PipedResult r = test::RunPiped(
         "/usr/bin/unshare", {{"--mount", "--propagation", "private", "sh", "-c",
                               "mount -t tmpfs none /proc && exec \"$0\"", FIXTURE5_PROGRAM},
@@ -59,7 +63,6 @@ TEST(FaultRuns, NoProcStillGetsTheWholeShow) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
 }
 
 struct OutputCase {
@@ -76,7 +79,8 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
 class FailedOutput : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(FailedOutput, EndsTheShowWithItsStatusAndLeavesNoFile) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
     // SIGPIPE ignored, as some launchers leave it: a closed pipe still ends as the signal would.
     const std::string command = "trap '' PIPE; cd " + dir + " && \"$0\" </dev/null " +
                                 GetParam().redirection + "; exit ${PIPESTATUS[0]}";
@@ -85,7 +89,6 @@ TEST_P(FailedOutput, EndsTheShowWithItsStatusAndLeavesNoFile) {
     EXPECT_EQ(test::ShellStatus(r.status), GetParam().status);
     EXPECT_EQ(r.err, GetParam().error);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

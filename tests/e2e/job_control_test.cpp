@@ -15,6 +15,7 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -29,15 +30,12 @@ std::string Quoted(const std::string& text) {
 // A tmux server of its own with one 100x35 pane running an interactive bash.
 class Tmux {
   public:
-    Tmux() : dir_(test::MakeTempDir()) {
+    Tmux() : dir_(folder_.path()) {
         Run("new-session -d -x 100 -y 35 " + Quoted("env PS1='$ ' bash --norc --noprofile -i"));
         // Job changes are reported at once, not at the next prompt.
         Keys("set -b", true);
     }
-    ~Tmux() {
-        Run("kill-server");
-        std::filesystem::remove_all(dir_);
-    }
+    ~Tmux() { Run("kill-server"); }
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
 
@@ -76,6 +74,7 @@ class Tmux {
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         return text;
     }
+    test::TempFolder folder_;
     std::string dir_;
 };
 
@@ -97,7 +96,8 @@ bool EchoAndLineEditing(const std::string& modes) {
 
 TEST(JobControl, BackgroundShowLeavesTheTerminalAloneAndForegroundTakesItBack) {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_FAIL() << "tmux is not installed";
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
     Tmux tmux;
     ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Text().find("$ ") != std::string::npos; }, 5s));
     tmux.Keys("cd " + dir + " && " + FIXTURE40_PROGRAM, true);
@@ -138,7 +138,8 @@ TEST(JobControl, BackgroundShowLeavesTheTerminalAloneAndForegroundTakesItBack) {
     std::this_thread::sleep_for(200ms);
     tmux.Keys("x");
     std::this_thread::sleep_for(300ms);
-    const std::string modes = test::MakeTempDir() + "/modes";
+    const test::TempFolder modes_folder;
+    const std::string modes = modes_folder.path() + "/modes";
     tmux.Keys("echo status=$?; stty -a >" + modes, true);
     EXPECT_TRUE(
         tmux.WaitUntil([&] { return tmux.Text().find("status=0") != std::string::npos; }, 5s))
@@ -147,8 +148,6 @@ TEST(JobControl, BackgroundShowLeavesTheTerminalAloneAndForegroundTakesItBack) {
     ASSERT_TRUE(tmux.WaitUntil([&] { return Read(modes).find("echo") != std::string::npos; }, 5s));
     EXPECT_TRUE(EchoAndLineEditing(Read(modes))) << Read(modes);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(std::filesystem::path(modes).parent_path());
 }
 
 }  // namespace

@@ -9,30 +9,33 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 
 namespace {
 
 TEST(PipedShow, WritesFramesClearsClosingMessageAndPromptWhateverTheArguments) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"--help", "-x", "frames.txt"}}) {
-        const std::string dir = test::MakeTempDir();
+        const test::TempFolder folder;
+        const std::string& dir = folder.path();
         test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {args, dir, {}});
         EXPECT_EQ(r.out, test::PipedShowOutput(5));
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(test::ShellStatus(r.status), 0);
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-        std::filesystem::remove_all(dir);
     }
 }
 
 TEST(PipedShow, PauseWaitsForOneByteOfInput) {
-    test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {{}, test::MakeTempDir(), {}}, "yz");
+    const test::TempFolder folder;
+    test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {{}, folder.path(), {}}, "yz");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(r.out.ends_with(test::kPausePrompt + "\n"));
 }
 
 TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShowAndKeepsTheUsersFiles) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     std::ofstream(dir + "/2.mp3") << "the user's own file";
     test::PipedResult r = test::RunPiped(NO_APPLICATION_PROGRAM, {{}, dir, {}});
     EXPECT_EQ(r.err, test::kFatalError);
@@ -40,7 +43,6 @@ TEST(PipedShow, FrameworkFailureReportsAndPausesWithoutShowAndKeepsTheUsersFiles
     EXPECT_EQ(test::ShellStatus(r.status), 1);
     std::ifstream kept(dir + "/2.mp3");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
-    std::filesystem::remove_all(dir);
 }
 
 class PipedShowReader : public testing::TestWithParam<const char*> {};
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Launchers, PipedShowReader, testing::Values("trap - PIP
                          [](const auto& info) { return info.index == 0 ? "Default" : "Ignored"; });
 
 TEST_P(PipedShowReader, ThatGoesAwayEndsTheShowAtOnce) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     const auto start = std::chrono::steady_clock::now();
     const std::string command = std::string(GetParam()) + "; cd " + dir + " && " +
                                 FIXTURE40_PROGRAM +
@@ -60,7 +63,6 @@ TEST_P(PipedShowReader, ThatGoesAwayEndsTheShowAtOnce) {
     // 40 frames would take about 2.5 s; the show must stop within a few frames.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

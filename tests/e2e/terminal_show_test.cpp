@@ -10,6 +10,7 @@
 #include "run.h"
 #include "screen.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 #include "terminal_restored.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool WaitForUpdates(test::PtySession& session, size_t count) {
 }
 
 TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::PtySession session(FIXTURE5_PROGRAM, {{}, dir, {}}, 120, 40);
     ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s));
     session.Type("x");
@@ -61,11 +63,11 @@ TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
     test::ExpectRestored(screen, session);
     EXPECT_EQ(test::ShellStatus(status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TerminalShow, ShowIsBrightWhiteOnBlackWithTheCursorHidden) {
-    test::PtySession session(FIXTURE5_PROGRAM, {{}, test::MakeTempDir(), {}}, 80, 30);
+    const test::TempFolder folder;
+    test::PtySession session(FIXTURE5_PROGRAM, {{}, folder.path(), {}}, 80, 30);
     ASSERT_TRUE(WaitForUpdates(session, 1));
     test::Screen screen(80, 30);
     screen.Feed(session.output());
@@ -81,7 +83,8 @@ TEST(TerminalShow, ShowIsBrightWhiteOnBlackWithTheCursorHidden) {
 }
 
 TEST(TerminalShow, SmallTerminalClipsThePictureAndNeverScrolls) {
-    test::PtySession session(FIXTURE5_PROGRAM, {{}, test::MakeTempDir(), {}}, 60, 20);
+    const test::TempFolder folder;
+    test::PtySession session(FIXTURE5_PROGRAM, {{}, folder.path(), {}}, 60, 20);
     ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s));
     session.Type("x");
     EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
@@ -93,7 +96,8 @@ TEST(TerminalShow, SmallTerminalClipsThePictureAndNeverScrolls) {
 }
 
 TEST(TerminalShow, ResizedTerminalShowsTheFollowingFramesAtTheNewPlace) {
-    test::PtySession session(FIXTURE40_PROGRAM, {{}, test::MakeTempDir(), {}}, 120, 40);
+    const test::TempFolder folder;
+    test::PtySession session(FIXTURE40_PROGRAM, {{}, folder.path(), {}}, 120, 40);
     ASSERT_TRUE(WaitForUpdates(session, 4));
     const size_t before_resize = session.output().size();
     session.Resize(100, 34);
@@ -113,7 +117,8 @@ TEST(TerminalShow, ResizedTerminalShowsTheFollowingFramesAtTheNewPlace) {
 }
 
 TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
-    test::PtySession session(FIXTURE40_PROGRAM, {{}, test::MakeTempDir(), {}, true}, 100, 35);
+    const test::TempFolder folder;
+    test::PtySession session(FIXTURE40_PROGRAM, {{}, folder.path(), {}, true}, 100, 35);
     ASSERT_TRUE(WaitForUpdates(session, 3));
     session.Type("\x1a");
     ASSERT_TRUE(session.WaitStopped(2s));
@@ -142,7 +147,8 @@ TEST(TerminalShow, DumbOrUnknownTerminalGetsThePlainStream) {
     for (char ch : test::PipedShowOutput(5))
         plain += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     for (const char* term : {"TERM=dumb", "TERM="}) {
-        const std::string dir = test::MakeTempDir();
+        const test::TempFolder dir_folder;
+        const std::string& dir = dir_folder.path();
         test::PtySession session(FIXTURE5_PROGRAM, {{}, dir, {term}}, 80, 30);
         ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s)) << term;
         int status = -1;
@@ -153,7 +159,6 @@ TEST(TerminalShow, DumbOrUnknownTerminalGetsThePlainStream) {
         EXPECT_EQ(test::ShellStatus(status), 0) << term;
         EXPECT_EQ(session.output(), plain) << term;
         EXPECT_TRUE(session.echo_on() && session.canonical_on()) << term;
-        std::filesystem::remove_all(dir);
     }
 }
 
@@ -166,7 +171,8 @@ struct SignalCase {
 class TerminalShowInterrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalShowInterrupted, EndsAtOnceWithTheTerminalRestored) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::PtySession session(FIXTURE40_PROGRAM, {{}, dir, {}}, 100, 35);
     ASSERT_TRUE(WaitForUpdates(session, 3));
     if (GetParam().typed) {
@@ -180,7 +186,6 @@ TEST_P(TerminalShowInterrupted, EndsAtOnceWithTheTerminalRestored) {
     screen.Feed(session.output());
     test::ExpectRestored(screen, session);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalShowInterrupted,

@@ -16,6 +16,7 @@
 
 #include "mp3_decoder.h"
 #include "platform/api.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -68,13 +69,12 @@ void DecodeToTheEnd(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string dir = std::filesystem::temp_directory_path() / "playback-fuzz-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) return 1;
+    static const test::TempFolder folder;
+    const std::string& dir = folder.path();
     std::ofstream(dir + "/alsa.conf") << "pcm.!default { type null }\n";
     setenv("ALSA_CONFIG_PATH", (dir + "/alsa.conf").c_str(), 1);
     setenv("PULSE_SERVER", ("unix:" + dir + "/no-server").c_str(), 1);
     TrackPath() = dir + "/2.mp3";
-    atexit([] { std::filesystem::remove_all(std::filesystem::path(TrackPath()).parent_path()); });
     return 0;
 }
 

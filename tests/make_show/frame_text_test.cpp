@@ -9,6 +9,8 @@
 #include "show_format.h"
 
 namespace makeshow {
+
+using namespace show_format;
 namespace {
 
 GrayFrame Flat(int columns, int rows, uint8_t luma) {
@@ -111,7 +113,7 @@ TEST(LayOutFrame, PillarboxesANarrowPicture) {
     const PictureBox box{10, 0, 60, 30};
     const std::string text = LayOutFrame(std::vector<uint8_t>(60 * 30, 1), box, {});
     EXPECT_TRUE(CheckLayout(text, box, ' ').well_formed);
-    EXPECT_EQ(text.substr(0, 82),
+    EXPECT_EQ(text.substr(0, kLineBytes),
               std::string(10, ' ') + std::string(60, '*') + std::string(10, ' ') + "\r\n");
 }
 

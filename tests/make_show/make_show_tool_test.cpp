@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
 #include "id3/id3v2_tag.h"
-#include "mp3_headers.h"
+#include "mp3_frames.h"
 #include "show_files.h"
+#include "show_format.h"
+#include "temp_folder.h"
 #include "test_videos.h"
 #include "tool_run.h"
 
@@ -22,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kTool = MAKE_SHOW_PROGRAM;
-constexpr double kFramePeriod = 219.0 / 3553.0;
 
 struct Conversion {
+    std::shared_ptr<const test::TempFolder> folder = std::make_shared<const test::TempFolder>();
     RunResult run;
     std::string outdir;
     std::vector<std::string> frames;
@@ -34,7 +37,7 @@ struct Conversion {
 // Converts `input` into a fresh folder inside the videos' folder.
 Conversion Convert(const std::string& input, std::vector<std::string> options = {}) {
     Conversion c;
-    c.outdir = MakeTempDir() + "/show";
+    c.outdir = c.folder->path() + "/show";
     options.insert(options.end(), {input, c.outdir});
     options.insert(options.begin(), kTool);
     c.run = RunTool(options);
@@ -46,30 +49,27 @@ Conversion Convert(const std::string& input, std::vector<std::string> options = 
 // Seconds of sound in the MP3 after its ID3 tag; each frame must be MPEG-1 Layer III,
 // 192 kbit/s, 44.1 kHz, joint stereo, and frames must fill the file to its end.
 double CheckShowMusic(const std::string& music) {
-    const size_t tag = Id3v2Size(music);
+    const std::uint64_t tag = Id3v2TagSize(music, 0);
     EXPECT_GT(tag, 0u) << "no ID3v2 tag first";
     EXPECT_EQ(music.substr(0, 5), std::string("ID3\x04\x00", 5)) << "not ID3v2.4";
-    size_t stopped_at = 0;
-    const std::vector<Mp3Frame> frames = ReadMp3Frames(music, tag, stopped_at);
+    std::uint64_t stopped_at = 0;
+    const std::vector<Mp3FrameHeader> frames = WalkMp3Frames(music, tag, stopped_at);
     EXPECT_EQ(stopped_at, music.size()) << "not an MP3 frame at byte " << stopped_at;
-    for (const Mp3Frame& f : frames) {
+    for (const Mp3FrameHeader& f : frames) {
         EXPECT_EQ(f.version, 1);
         EXPECT_EQ(f.layer, 3);
         EXPECT_EQ(f.bitrate_kbps, 192);
-        EXPECT_EQ(f.sample_rate, 44100);
+        EXPECT_EQ(f.sample_rate, show_format::kSampleRate);
         EXPECT_EQ(f.channel_mode, 1) << "not joint stereo";
         if (testing::Test::HasFailure()) break;
     }
-    return frames.size() * 1152.0 / 44100.0;
+    return frames.size() * 1152.0 / show_format::kSampleRate;
 }
 
 class MakeShow : public testing::Test {
   protected:
     static void SetUpTestSuite() { baseline_ = new Conversion(Convert(MovingVideo())); }
-    static void TearDownTestSuite() {
-        fs::remove_all(fs::path(baseline_->outdir).parent_path());
-        delete baseline_;
-    }
+    static void TearDownTestSuite() { delete baseline_; }
     static Conversion* baseline_;
 };
 
@@ -90,7 +90,7 @@ TEST_F(MakeShow, FramesFollowTheMovingPicture) {
     EXPECT_GT(distinct.size(), 40u) << "the pattern moves in every frame";
     size_t lit = 0;
     for (const std::string& frame : c.frames) lit += std::count(frame.begin(), frame.end(), '*');
-    const double share = double(lit) / (c.frames.size() * 2400.0);
+    const double share = double(lit) / (c.frames.size() * double(show_format::kFrameCharacters));
     EXPECT_GT(share, 0.2);
     EXPECT_LT(share, 0.8);
 }
@@ -153,7 +153,6 @@ TEST_P(MakeShowOptions, ChangeTheTextAsTold) {
     } else {
         EXPECT_FALSE(c.frames == baseline_->frames);
     }
-    fs::remove_all(fs::path(c.outdir).parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +179,6 @@ TEST_F(MakeShow, StartAndEndChooseThePart) {
     EXPECT_GE(seconds, 1.5);
     EXPECT_LT(seconds, 1.65);
     EXPECT_NE(c.frames[0], baseline_->frames[0]) << "the part starts 1 s in";
-    fs::remove_all(fs::path(c.outdir).parent_path());
 }
 
 TEST_F(MakeShow, VideoWithoutSoundGetsSilenceOfItsLength) {
@@ -197,7 +195,6 @@ TEST_F(MakeShow, VideoWithoutSoundGetsSilenceOfItsLength) {
     const auto tag = showgen::ReadId3v2Tag({bytes, c.music.size()});
     ASSERT_TRUE(tag.has_value());
     EXPECT_EQ(tag->frames[0].text, "silent") << "titled after the file without a title";
-    fs::remove_all(fs::path(c.outdir).parent_path());
 }
 
 enum class Outdir { kFresh, kUnderAFile };
@@ -218,7 +215,8 @@ class MakeShowFaults : public testing::TestWithParam<FaultCase> {};
 TEST_P(MakeShowFaults, NameTheFaultAndWriteNothing) {
     const FaultCase& f = GetParam();
     const std::string input = f.input ? f.input() : VideoFolder() + "/missing.mp4";
-    const std::string base = MakeTempDir();
+    const test::TempFolder base_folder;
+    const std::string& base = base_folder.path();
     std::string outdir = base + "/show";
     if (f.outdir == Outdir::kUnderAFile) {
         std::ofstream(base + "/a-file") << "x";
@@ -237,7 +235,6 @@ TEST_P(MakeShowFaults, NameTheFaultAndWriteNothing) {
     EXPECT_EQ(left, f.outdir == Outdir::kUnderAFile ? std::vector<std::string>{"a-file"}
                                                     : std::vector<std::string>{})
         << "left output behind";
-    fs::remove_all(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MakeShow, ReplacesAnExistingShowOnlyWhole) {
-    const std::string outdir = MakeTempDir();
+    const test::TempFolder outfolder;
+    const std::string& outdir = outfolder.path();
     std::ofstream(outdir + "/frames.txt") << "old frames";
     std::ofstream(outdir + "/music.mp3") << "old music";
 
@@ -267,11 +265,11 @@ TEST_F(MakeShow, ReplacesAnExistingShowOnlyWhole) {
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(SplitFrames(ReadFile(outdir + "/frames.txt")), baseline_->frames);
     EXPECT_EQ(FolderEntries(outdir), (std::vector<std::string>{"frames.txt", "music.mp3"}));
-    fs::remove_all(outdir);
 }
 
 TEST_F(MakeShow, InterruptedConversionLeavesNothing) {
-    const std::string base = MakeTempDir();
+    const test::TempFolder base_folder;
+    const std::string& base = base_folder.path();
     const std::string outdir = base + "/show";
     const pid_t tool = Start({kTool, TenMinuteVideo(), outdir});
     // Wait for the conversion to be under way: its temporary files exist.
@@ -284,7 +282,6 @@ TEST_F(MakeShow, InterruptedConversionLeavesNothing) {
     kill(tool, SIGINT);
     EXPECT_EQ(Wait(tool), 128 + SIGINT);
     EXPECT_EQ(FolderEntries(base), std::vector<std::string>{}) << "left output behind";
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "show_files.h"
+#include "show_format.h"
+#include "temp_folder.h"
 #include "test_videos.h"
 #include "tool_run.h"
 
@@ -18,7 +20,8 @@ TEST(ShowBuild, ProgramPlaysEveryFrameOfTheMadeShow) {
     if (!fs::exists(project / "CMakePresets.json") || !fs::exists(project / "app")) {
         GTEST_SKIP() << "the program's sources are not in " << project;
     }
-    const std::string base = MakeTempDir();
+    const test::TempFolder base_folder;
+    const std::string& base = base_folder.path();
     const std::string outdir = base + "/show";
     const RunResult made = RunTool(
         {MAKE_SHOW_PROGRAM, "--build", "--build-dir", base + "/build", MovingVideo(), outdir});
@@ -33,9 +36,10 @@ TEST(ShowBuild, ProgramPlaysEveryFrameOfTheMadeShow) {
     EXPECT_TRUE(played.out.ends_with("Press any key to continue . . . \n")) << played.out;
     // Through a pipe each frame is its 2,400 characters, without line ends.
     std::string first;
-    for (size_t line = 0; line < 30; ++line) first += frames[0].substr(line * 82, 80);
-    EXPECT_EQ(played.out.substr(0, 2401), first + "\f");
-    fs::remove_all(base);
+    for (int line = 0; line < show_format::kRows; ++line) {
+        first += frames[0].substr(line * show_format::kLineBytes, show_format::kColumns);
+    }
+    EXPECT_EQ(played.out.substr(0, show_format::kFrameCharacters + 1), first + "\f");
 }
 
 }  // namespace

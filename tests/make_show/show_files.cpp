@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "show_format.h"
+
 namespace maketest {
 
-namespace {
-
-constexpr size_t kFrameBytes = 2460;
-
-}  // namespace
+using show_format::kColumns;
+using show_format::kFrameBytes;
+using show_format::kLineBytes;
+using show_format::kRows;
 
 std::vector<std::string> SplitFrames(const std::string& text) {
     std::vector<std::string> frames;
@@ -22,10 +23,12 @@ std::vector<std::string> SplitFrames(const std::string& text) {
 
 std::string FrameFault(const std::string& frame, const std::string& allowed) {
     if (frame.size() != kFrameBytes) return "size " + std::to_string(frame.size());
-    for (size_t line = 0; line < 30; ++line) {
-        const std::string text = frame.substr(line * 82, 82);
-        if (text.substr(80) != "\r\n") return "line " + std::to_string(line) + " has no CR LF";
-        for (size_t x = 0; x < 80; ++x) {
+    for (size_t line = 0; line < kRows; ++line) {
+        const std::string text = frame.substr(line * kLineBytes, kLineBytes);
+        if (text.substr(kColumns) != "\r\n") {
+            return "line " + std::to_string(line) + " has no CR LF";
+        }
+        for (size_t x = 0; x < kColumns; ++x) {
             if (allowed.find(text[x]) == std::string::npos || text[x] == '\0') {
                 return "line " + std::to_string(line) + " has byte " +
                        std::to_string(static_cast<unsigned char>(text[x]));

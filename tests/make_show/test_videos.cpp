@@ -5,16 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_folder.h"
 #include "tool_run.h"
 
 namespace maketest {
 
 namespace {
-
-struct Folder {
-    std::string path = MakeTempDir();
-    ~Folder() { std::filesystem::remove_all(path); }
-};
 
 // Makes the file once with ffmpeg's arguments before its name.
 const std::string& Made(std::string& path, const std::string& name,
@@ -31,8 +27,8 @@ const std::string& Made(std::string& path, const std::string& name,
 }  // namespace
 
 const std::string& VideoFolder() {
-    static Folder folder;
-    return folder.path;
+    static const test::TempFolder folder;
+    return folder.path();
 }
 
 const std::string& MovingVideo() {

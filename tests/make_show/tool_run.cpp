@@ -78,12 +78,6 @@ void Ffmpeg(const std::vector<std::string>& args) {
     ASSERT_EQ(r.status, 0) << "ffmpeg could not make a test video: " << r.err;
 }
 
-std::string MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "make-show-test.XXXXXX");
-    if (!mkdtemp(pattern.data())) return "";
-    return pattern;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

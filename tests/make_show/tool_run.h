@@ -25,9 +25,6 @@ int Wait(pid_t pid);
 // Runs ffmpeg with these arguments (after "-v error -y"); fails the test when it fails.
 void Ffmpeg(const std::vector<std::string>& args);
 
-// A fresh empty folder under the system's temporary folder.
-std::string MakeTempDir();
-
 std::string ReadFile(const std::string& path);
 
 }  // namespace maketest

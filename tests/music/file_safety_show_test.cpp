@@ -12,6 +12,7 @@
 
 #include "run.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 #include "tone_analysis.h"
 
 namespace {
@@ -44,9 +45,12 @@ void PrintTo(const Case& c, std::ostream* os) {
 class ExistingTemporaryName : public testing::TestWithParam<Case> {};
 
 TEST_P(ExistingTemporaryName, IsLeftAsItWasAndTheMusicPlaysFromTheShowsOwnFile) {
-    const std::string dir = test::MakeTempDir();
-    const std::string temporary = test::MakeTempDir();
-    const std::string elsewhere = test::MakeTempDir();
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
+    const test::TempFolder temporary_folder;
+    const std::string& temporary = temporary_folder.path();
+    const test::TempFolder elsewhere_folder;
+    const std::string& elsewhere = elsewhere_folder.path();
     const std::string name = dir + "/2.mp3";
     const std::string target = elsewhere + "/precious.mp3";
     std::ofstream(target) << "precious";
@@ -66,7 +70,8 @@ TEST_P(ExistingTemporaryName, IsLeftAsItWasAndTheMusicPlaysFromTheShowsOwnFile) 
     ASSERT_GT(track.size(), 100000u);
 
     // No sound anywhere: the file is written all the same.
-    const std::string nowhere = test::MakeTempDir();
+    const test::TempFolder nowhere_folder;
+    const std::string& nowhere = nowhere_folder.path();
     std::ofstream(nowhere + "/alsa.conf") << "";
     test::PtySession session(
         MUSIC40_PROGRAM,
@@ -104,7 +109,6 @@ TEST_P(ExistingTemporaryName, IsLeftAsItWasAndTheMusicPlaysFromTheShowsOwnFile) 
             EXPECT_EQ(Read(name + "/inside"), "kept");
             break;
     }
-    for (const std::string& d : {dir, temporary, elsewhere, nowhere}) fs::remove_all(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExistingTemporaryName,
@@ -116,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExistingTemporaryName,
                          });
 
 // A folder that anyone may enter (and write to, when `writable`).
-std::string OpenFolder(bool writable) {
-    const std::string dir = test::MakeTempDir();
-    chmod(dir.c_str(), writable ? 01777 : 0755);
-    return dir;
+const std::string& Opened(const test::TempFolder& folder, bool writable) {
+    chmod(folder.path().c_str(), writable ? 01777 : 0755);
+    return folder.path();
 }
 
 struct UnwritableCase {
@@ -138,16 +141,20 @@ class UnwritableFolderWithATrack : public testing::TestWithParam<UnwritableCase>
 // default device writes what it is given to a file, at once.
 TEST_P(UnwritableFolderWithATrack, NeverPlaysTheUsersFile) {
     const UnwritableCase& c = GetParam();
-    const std::string program_dir = OpenFolder(false);
+    const test::TempFolder program_dir_folder;
+    const std::string& program_dir = Opened(program_dir_folder, false);
     const std::string program = program_dir + "/starshow";
     fs::copy_file(FIXTURE40_PROGRAM, program);
     chmod(program.c_str(), 0755);
-    const std::string dir = OpenFolder(true);
+    const test::TempFolder dir_folder;
+    const std::string& dir = Opened(dir_folder, true);
     fs::copy_file(TONE20_MP3, dir + "/2.mp3");
     chmod((dir + "/2.mp3").c_str(), 0644);
     chmod(dir.c_str(), 0555);
-    const std::string temporary = OpenFolder(c.temporary_writable);
-    const std::string sound = OpenFolder(true);
+    const test::TempFolder temporary_folder;
+    const std::string& temporary = Opened(temporary_folder, c.temporary_writable);
+    const test::TempFolder sound_folder;
+    const std::string& sound = Opened(sound_folder, true);
     const std::string played = sound + "/played.raw";
     std::ofstream(sound + "/alsa.conf")
         << "pcm.!default { type file slave.pcm { type null } file \"" << played
@@ -176,7 +183,6 @@ TEST_P(UnwritableFolderWithATrack, NeverPlaysTheUsersFile) {
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"2.mp3"});
     EXPECT_TRUE(Entries(temporary).empty()) << "the show's own file stays";
     chmod(dir.c_str(), 0755);
-    for (const std::string& d : {program_dir, dir, temporary, sound}) fs::remove_all(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(

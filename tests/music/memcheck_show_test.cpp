@@ -11,6 +11,7 @@
 #include "run.h"
 #include "show_expectations.h"
 #include "sound_server.h"
+#include "temp_folder.h"
 #include "tone_analysis.h"
 
 namespace {
@@ -20,7 +21,8 @@ using namespace std::chrono_literals;
 TEST(MemcheckShow, NoMemoryErrorsAndNoDefiniteLeaks) {
     test::SoundServer server;
     test::SinkRecording recording(server);
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::Options options{{"--error-exitcode=99", "--leak-check=full",
                            "--errors-for-leak-kinds=definite", FIXTURE40_PROGRAM},
                           dir,
@@ -35,7 +37,6 @@ TEST(MemcheckShow, NoMemoryErrorsAndNoDefiniteLeaks) {
     EXPECT_EQ(r.out, test::PipedShowOutput(40));
     EXPECT_GT(test::FindTone(recording.Stop()).seconds, 0) << "the music was playing";
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/api.h"
 #include "run.h"
+#include "temp_folder.h"
 #include "tone_analysis.h"
 #include "unit_environment.h"
 
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 
 class Multimedia : public testing::Test {
   protected:
-    void SetUp() override { dir_ = test::MakeTempDir(); }
-    void TearDown() override {
-        mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0); }
 
     // A copy of the two-second tone under `name`.
     std::string Tone(const std::string& name) {
@@ -55,20 +52,22 @@ class Multimedia : public testing::Test {
         return left;
     }
 
-    std::string dir_;
+    const test::TempFolder folder_;
+    const std::string dir_ = folder_.path();
 };
 
+// One device at a time, as the show uses it; each opening gets a number of its own.
 TEST_F(Multimedia, OpensAnMp3FileWhateverTheCaseOfItsExtension) {
     std::vector<MCIDEVICEID> ids;
     for (const char* name : {"a.mp3", "b.MP3", "c.Mp3"}) {
         MCIDEVICEID id = 0;
         EXPECT_EQ(Open(Tone(name), &id), 0u) << name;
         EXPECT_NE(id, 0u) << name;
+        EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, 0, 0), 0u) << name;
         ids.push_back(id);
     }
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_NE(ids[1], ids[2]);
-    for (MCIDEVICEID id : ids) EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, 0, 0), 0u);
 }
 
 TEST_F(Multimedia, RefusesFilesOfOtherKindsMissingFilesAndFilesThatDoNotDecode) {

@@ -15,7 +15,9 @@
 #include "run.h"
 #include "screen.h"
 #include "show_expectations.h"
+#include "show_format.h"
 #include "sound_server.h"
+#include "temp_folder.h"
 #include "terminal_restored.h"
 #include "tone_analysis.h"
 
@@ -24,8 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// 40 frames of 61.64 ms.
-constexpr double kShowSeconds = 40 * 0.06164;
+// The fixture's 40 frames.
+constexpr double kShowSeconds = 40 * show_format::kFrameSeconds;
 
 // How the program is to reach (or miss) the sound server.
 enum class Route {
@@ -73,8 +75,10 @@ class MusicShow : public testing::TestWithParam<Case> {};
 TEST_P(MusicShow, PicturesRunAtPaceAndTheMusicIsHeardWhenItCanBe) {
     const Case& c = GetParam();
     test::SoundServer server;
-    const std::string dir = test::MakeTempDir();
-    const std::string config_dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
+    const test::TempFolder config_folder;
+    const std::string& config_dir = config_folder.path();
     const std::string alsa_file = config_dir + "/alsa.raw";
     const std::string nowhere = "PULSE_SERVER=unix:" + config_dir + "/no-server";
 
@@ -154,8 +158,6 @@ TEST_P(MusicShow, PicturesRunAtPaceAndTheMusicIsHeardWhenItCanBe) {
                 break;
         }
     }
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(config_dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +199,8 @@ TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
     test::SoundServer server;
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal_number));
-        const std::string dir = test::MakeTempDir();
+        const test::TempFolder folder;
+        const std::string& dir = folder.path();
         test::SinkRecording recording(server);
         test::PtySession session(
             MUSIC40_PROGRAM, {{}, dir, {server.HomeSetting(), "PULSE_SERVER=" + server.address()}},
@@ -213,7 +216,6 @@ TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
         screen.Feed(session.output());
         test::ExpectRestored(screen, session);
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-        std::filesystem::remove_all(dir);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "show_expectations.h"
 #include "show_format.h"
 #include "sound_server.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -64,8 +65,10 @@ void PrintTo(const Case& c, std::ostream* os) {
 class Pace : public testing::TestWithParam<Case> {};
 
 TEST_P(Pace, FirstPictureSoonThenOneEveryPeriod) {
-    const std::string dir = test::MakeTempDir();
-    const std::string config = test::MakeTempDir();
+    const test::TempFolder dir_folder;
+    const std::string& dir = dir_folder.path();
+    const test::TempFolder config_folder;
+    const std::string& config = config_folder.path();
     const std::string alsa = config + "/alsa.conf";
     std::optional<test::SoundServer> server;
     std::optional<SilentServer> silent;
@@ -124,8 +127,6 @@ TEST_P(Pace, FirstPictureSoonThenOneEveryPeriod) {
     }
     EXPECT_EQ(test::ShellStatus(status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(config);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundServers, Pace,

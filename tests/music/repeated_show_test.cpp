@@ -9,6 +9,7 @@
 #include "run.h"
 #include "show_expectations.h"
 #include "sound_server.h"
+#include "temp_folder.h"
 #include "tone_analysis.h"
 
 namespace {
@@ -18,7 +19,8 @@ using namespace std::chrono_literals;
 TEST(RepeatedShow, AHundredRunsInARowEachEndCleanly) {
     test::SoundServer server;
     test::SinkRecording recording(server);
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::Options options{{}, dir, server.ClientEnvironment()};
     options.input_from_null = true;
     options.time_limit = 10s;
@@ -34,7 +36,6 @@ TEST(RepeatedShow, AHundredRunsInARowEachEndCleanly) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
     EXPECT_GT(test::FindTone(recording.Stop()).seconds, 0) << "the music reached the server";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/api.h"
 #include "run.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ bool WriteTrack(const std::string& path, const std::string& bytes) {
 
 class TemporaryFile : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = test::MakeTempDir();
-        elsewhere_ = test::MakeTempDir();
-        path_ = dir_ + "/2.mp3";
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        fs::remove_all(elsewhere_);
-    }
     // Nothing in the folder but `names`.
     void ExpectOnly(std::initializer_list<std::string> names) {
         std::set<std::string> found;
@@ -57,9 +49,11 @@ class TemporaryFile : public testing::Test {
         EXPECT_EQ(found, std::set<std::string>(names));
     }
 
-    std::string dir_;
-    std::string elsewhere_;
-    std::string path_;
+    const test::TempFolder folder_;
+    const test::TempFolder elsewhere_folder_;
+    const std::string dir_ = folder_.path();
+    const std::string elsewhere_ = elsewhere_folder_.path();
+    const std::string path_ = dir_ + "/2.mp3";
 };
 
 TEST_F(TemporaryFile, WritesANewFileAndRemovesItsOwnCopy) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "run.h"
+#include "temp_folder.h"
 #include "unit_environment.h"
 
 namespace test {
@@ -22,7 +23,8 @@ const std::string& AlsaOutputFile() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::alsa_output = dir + "/alsa.raw";
     std::ofstream(dir + "/alsa.conf") << "pcm.!default { type file slave.pcm { type null } file \""
                                       << test::alsa_output << "\" format \"raw\" }\n";

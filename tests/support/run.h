@@ -40,9 +40,6 @@ PipedResult RunPiped(const std::string& program, const Options& options,
 // The program's environment: ours with `extra` applied.
 std::vector<std::string> Environment(const std::vector<std::string>& extra);
 
-// A fresh empty directory under the test's temporary folder.
-std::string MakeTempDir();
-
 // The exit code, or 128 + the signal, as a shell would report it.
 int ShellStatus(int wait_status);
 

@@ -1,7 +1,6 @@
 #include "sound_server.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,17 +49,9 @@ int WaitForExit(pid_t pid) {
 
 }  // namespace
 
-SoundServer::SoundServer() : dir_(MakeTempDir()) {
-    std::filesystem::create_directories(dir_ + "/home");
-    std::filesystem::create_directories(dir_ + "/xdg");
-    chmod((dir_ + "/xdg").c_str(), 0700);
+SoundServer::SoundServer() {
     address_ = "unix:" + dir_ + "/xdg/pulse/native";
-    // --system=no: as root the server would otherwise refuse to run as a user's server.
-    const pid_t starter =
-        Spawn({"pulseaudio", "--daemonize=yes", "--system=no", "--exit-idle-time=-1", "-n",
-               "--load=module-null-sink sink_name=null norewinds=1",
-               "--load=module-native-protocol-unix", "--use-pid-file=yes", "--log-target=stderr"},
-              {"HOME=" + dir_ + "/home", "XDG_RUNTIME_DIR=" + dir_ + "/xdg", "PULSE_SERVER="});
+    const pid_t starter = Spawn({PRIVATE_PULSE, dir_}, {});
     const int status = WaitForExit(starter);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (pid_ < 0 && std::chrono::steady_clock::now() < deadline) {
@@ -81,8 +72,6 @@ SoundServer::~SoundServer() {
         for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
         kill(pid_, SIGKILL);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 std::vector<std::string> SoundServer::ClientEnvironment() const {
@@ -96,7 +85,7 @@ void SoundServer::Kill() {
     pid_ = -1;
 }
 
-SinkRecording::SinkRecording(const SoundServer& server) : file_(MakeTempDir() + "/sink.raw") {
+SinkRecording::SinkRecording(const SoundServer& server) {
     // A short latency: what was played just before Stop is in the file.
     pid_ = Spawn({"parec", "--latency-msec=20", "-d", "null.monitor"}, server.ClientEnvironment(),
                  file_);
@@ -111,8 +100,6 @@ SinkRecording::SinkRecording(const SoundServer& server) : file_(MakeTempDir() + 
 
 SinkRecording::~SinkRecording() {
     if (pid_ > 0) Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(file_).parent_path(), ignored);
 }
 
 std::vector<std::int16_t> SinkRecording::Stop() {

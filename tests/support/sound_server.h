@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace test {
 
 class SoundServer {
@@ -29,7 +31,8 @@ class SoundServer {
     void Kill();
 
   private:
-    std::string dir_;
+    const TempFolder folder_;
+    const std::string dir_ = folder_.path();
     std::string address_;
     pid_t pid_ = -1;
 };
@@ -46,7 +49,8 @@ class SinkRecording {
     std::vector<std::int16_t> Stop();
 
   private:
-    std::string file_;
+    const TempFolder folder_;
+    const std::string file_ = folder_.path() + "/sink.raw";
     pid_t pid_ = -1;
 };
 

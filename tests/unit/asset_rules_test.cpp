@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "fixture_frames.h"
+#include "show_format.h"
 
 namespace {
+
+using show_format::kFrameBytes;
+using show_format::kLineBytes;
 
 // A minimal MPEG-1 Layer III frame: 128 kbit/s, 44.1 kHz, no padding, 417 bytes.
 std::string Mp3Frame(unsigned char second = 0xFB) {
@@ -60,10 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoFrames", fixture::FramesText(2), std::nullopt, ""},
         Case{"Empty", "", std::nullopt, ""},
         Case{"AnyTerminators", fixture::FramesText(2, std::string(2, '\0')), std::nullopt, ""},
-        Case{"OneByteTooMany", fixture::FramesText(1) + "*", 2460, "not a whole multiple"},
+        Case{"OneByteTooMany", fixture::FramesText(1) + "*", kFrameBytes, "not a whole multiple"},
         Case{"PartialFrame", fixture::FramesText(1).substr(0, 2000), 0, "2000"},
-        Case{"NulInSecondFrame", WithByte(fixture::FramesText(2), 2460 + 82 * 2 + 5, '\0'),
-             2460 + 82 * 2 + 5, "frame 2, line 3, column 6"}),
+        Case{"NulInSecondFrame",
+             WithByte(fixture::FramesText(2), kFrameBytes + kLineBytes * 2 + 5, '\0'),
+             kFrameBytes + kLineBytes * 2 + 5, "frame 2, line 3, column 6"}),
     name);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,7 @@
 
 #include "fixture_frames.h"
 #include "run.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ class GuardedBytes {
 // Standard output of `play`, with standard output a plain file.
 template <typename Play>
 std::string CapturedOutput(Play play) {
-    const std::string path = test::MakeTempDir() + "/out";
+    const test::TempFolder folder;
+    const std::string path = folder.path() + "/out";
     std::fflush(stdout);
     const int saved = dup(1);
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -95,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunShow, DrawsTheEmbeddedFrames) {
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     const std::string here = std::filesystem::current_path();
     std::filesystem::current_path(dir);  // the music's temporary file goes here
     const std::string out = CapturedOutput([] { RunShow(); });
     std::filesystem::current_path(here);
     EXPECT_EQ(out, Drawn(5));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "screen.h"
+#include "show_format.h"
 #include "virtual_console.h"
 
 namespace {
@@ -15,7 +16,7 @@ using platform::VirtualConsole;
 
 std::string Frame(char fill) {
     std::string cells;
-    for (int i = 0; i < 2400; ++i) cells += (i % 7 == 0) ? fill : ' ';
+    for (int i = 0; i < show_format::kFrameCharacters; ++i) cells += (i % 7 == 0) ? fill : ' ';
     return cells;
 }
 

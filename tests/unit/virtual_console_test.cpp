@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "show_format.h"
+
 namespace {
 
 using platform::VirtualConsole;
@@ -11,7 +13,8 @@ using platform::VirtualConsole;
 TEST(VirtualConsole, TextWithoutLineBreaksFillsRowAfterRowAtTheWidth) {
     VirtualConsole console(80, 30);
     std::string cells;
-    for (int i = 0; i < 2400; ++i) cells += static_cast<char>('a' + i / 80 % 26);
+    for (int i = 0; i < show_format::kFrameCharacters; ++i)
+        cells += static_cast<char>('a' + i / 80 % 26);
     console.Write(cells);
     for (int r = 0; r < 30; ++r) EXPECT_EQ(console.Row(r), cells.substr(r * 80, 80)) << r;
     // A full screen does not scroll until more text comes.

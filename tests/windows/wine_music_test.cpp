@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "sound_server.h"
+#include "temp_folder.h"
 #include "tone_analysis.h"
 #include "windows_builds.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(WineMusic, EmbeddedToneReachesTheSoundServerAndNoCopyRemains) {
     test::SoundServer server;
-    const std::string dir = test::MakeTempDir();
+    const test::TempFolder folder;
+    const std::string& dir = folder.path();
     test::SinkRecording recording(server);
     // 40 frames under Wine outlast the two-second tone.
     const test::PipedResult r =
@@ -27,7 +29,6 @@ TEST(WineMusic, EmbeddedToneReachesTheSoundServerAndNoCopyRemains) {
     const test::ToneSpan tone = test::FindTone(samples);
     EXPECT_GT(tone.seconds, 1.5) << "too little of the tone reached the sink";
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

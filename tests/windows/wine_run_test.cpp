@@ -14,6 +14,7 @@
 
 #include "fixture_frames.h"
 #include "show_expectations.h"
+#include "temp_folder.h"
 #include "windows_builds.h"
 
 namespace {
@@ -30,10 +31,8 @@ std::string WindowsLines(const std::string& text) {
 
 class WineRun : public testing::Test {
   protected:
-    void SetUp() override { dir_ = test::MakeTempDir(); }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string dir_;
+    const test::TempFolder folder_;
+    const std::string dir_ = folder_.path();
 };
 
 TEST_F(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {

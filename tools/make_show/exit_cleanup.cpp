@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fault.h"
+#include "signal_action.h"
 
 namespace makeshow {
 
@@ -39,22 +40,17 @@ void RemoveAll() {
     }
 }
 
+// Tidies up, then ends the tool with the signal's own status.
 void OnStopSignal(int signal_number) {
     RemoveAll();
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
+    posix::TakeDefaultAction(signal_number);
 }
 
 }  // namespace
 
 void InstallExitCleanup() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action = {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(s, &action, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) posix::InstallHandler(s, OnStopSignal);
+    posix::InstallHandler(SIGPIPE, SIG_IGN);
 }
 
 int RememberForRemoval(const std::string& path, bool folder) {

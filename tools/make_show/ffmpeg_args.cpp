@@ -6,6 +6,8 @@
 
 namespace makeshow {
 
+using namespace show_format;
+
 namespace {
 
 std::string Seconds(double seconds) {

@@ -5,6 +5,8 @@
 
 namespace makeshow {
 
+using namespace show_format;
+
 namespace {
 
 // The classic 4x4 ordered-dither matrix: each level once, neighbours far apart.

@@ -20,11 +20,13 @@
 #include "picture_fit.h"
 #include "progress_bar.h"
 #include "show_format.h"
+#include "show_length.h"
 #include "subprocess.h"
 #include "video_frames.h"
 
 namespace fs = std::filesystem;
 using namespace makeshow;
+using namespace show_format;
 
 namespace {
 
@@ -172,7 +174,7 @@ int Convert(const Options& o) {
     const fs::path frames_path = fs::absolute(frames_file.path()).lexically_normal();
     const fs::path music_path = fs::absolute(music.path()).lexically_normal();
     const double seconds = double(samples) / kSampleRate;
-    std::cout << "make-show: " << count << " frames (" << FormatTime(count * kFramePeriod)
+    std::cout << "make-show: " << count << " frames (" << FormatTime(count * kFrameSeconds)
               << ") in " << frames_file.path() << "\n"
               << "make-show: " << FormatTime(seconds) << " of music (\"" << request.title
               << "\", MP3 192 kbit/s) in " << music.path() << "\n";

@@ -11,6 +11,8 @@
 
 namespace makeshow {
 
+using namespace show_format;
+
 namespace {
 
 constexpr int kBytesPerSample = 2 * kChannels;

@@ -17,6 +17,14 @@ namespace makeshow {
 
 namespace {
 
+// The mkostemp pattern for writing `path`: hidden, in the same folder so that the rename
+// replaces the name in one step (a link of that name is replaced, never written through).
+std::string TemporaryPathBeside(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
+}
+
 [[noreturn]] void CannotWrite(const std::string& folder, int error) {
     throw Fault(folder + ": cannot write the show there (" + std::strerror(error) + ")");
 }
@@ -25,7 +33,7 @@ namespace {
 
 PendingFile::PendingFile(const std::string& folder, const std::string& name)
     : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
-    temp_path_ = (std::filesystem::path(folder) / ("." + name + ".XXXXXX")).string();
+    temp_path_ = TemporaryPathBeside(final_path_);
     const StopSignalsHeld held;
     fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
     if (fd_ < 0) CannotWrite(folder_, errno);

@@ -9,6 +9,8 @@
 
 namespace makeshow {
 
+using namespace show_format;
+
 namespace {
 
 // A cell is about twice as tall as it is wide.

@@ -9,7 +9,9 @@
 namespace platform {
 
 // Runs one of the show's console commands through the command interpreter: "mode con
-// cols=80 lines=30", "color 0F", "cls" or "pause". Returns the interpreter's exit code.
+// cols=80 lines=30", "color 0F", "cls" or "pause". Returns the interpreter's exit code. On
+// Windows a command takes the interpreter the rest of a frame period, and the show's tempo is
+// built on that; on Linux each command holds for that time before it acts.
 int system(const char* command);
 
 // The show's own temporary file at `path` (empty: none any more): should the user interrupt the

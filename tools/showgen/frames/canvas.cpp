@@ -94,7 +94,7 @@ void Canvas::Stamp(const Canvas& shape, int halo) {
 
 std::string Canvas::Text() const {
     std::string text;
-    text.reserve(kHeight * (kWidth + 2));
+    text.reserve(show_format::kFrameBytes);
     for (const auto& row : cells_) {
         for (bool lit : row) text += lit ? '*' : ' ';
         text += "\r\n";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "show_format.h"
+
 namespace showgen {
 
 struct Point {
@@ -15,8 +17,8 @@ struct Point {
 
 class Canvas {
   public:
-    static constexpr int kWidth = 80;
-    static constexpr int kHeight = 30;
+    static constexpr int kWidth = show_format::kColumns;
+    static constexpr int kHeight = show_format::kRows;
 
     bool Get(int col, int row) const;
     void Set(int col, int row, bool lit = true);
@@ -45,7 +47,7 @@ class Canvas {
 
 // Square units (origin at the screen centre, y down) to cell coordinates.
 inline Point Screen(double x, double y) {
-    return {40.0 + 2.0 * x, 15.0 + y};
+    return {Canvas::kWidth / 2.0 + 2.0 * x, Canvas::kHeight / 2.0 + y};
 }
 
 }  // namespace showgen

@@ -91,7 +91,7 @@ Canvas RenderFrame(int frame) {
 
 std::string RenderFramesText() {
     std::string text;
-    text.reserve(static_cast<size_t>(kFrameCount) * Canvas::kHeight * (Canvas::kWidth + 2));
+    text.reserve(static_cast<size_t>(kFrameCount) * show_format::kFrameBytes);
     for (int frame = 0; frame < kFrameCount; ++frame) text += RenderFrame(frame).Text();
     return text;
 }

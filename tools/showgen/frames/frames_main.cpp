@@ -1,5 +1,5 @@
-// Writes the show's frames text: 3553 frames of 30 lines, 80 characters and
-// CR LF each. With --order, prints the running order instead.
+// Writes the show's frames text, in the layout of show_format.h. With --order, prints the
+// running order instead.
 #include <cstdio>
 #include <fstream>
 #include <iostream>

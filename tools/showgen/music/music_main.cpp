@@ -1,5 +1,5 @@
 // Renders the show's music to raw PCM (s16le, 44.1 kHz, stereo) for the MP3
-// encoder, writes the PCM's SHA-256, and a timeline of the sections.
+// encoder, and a timeline of the sections.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -7,7 +7,6 @@
 
 #include "music/render.h"
 #include "timeline/show_clock.h"
-#include "util/sha256.h"
 
 namespace {
 
@@ -41,22 +40,19 @@ std::string Timeline() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: showgen_music OUT.pcm OUT.pcm.sha256 OUT_timeline.txt\n";
+    if (argc != 3) {
+        std::cerr << "usage: showgen_music_render OUT.pcm OUT_timeline.txt\n";
         return 2;
     }
     const showgen::Master master = showgen::RenderMaster();
     const std::vector<uint8_t> pcm = showgen::PcmBytes(master.samples);
-    const std::string digest = showgen::Sha256Hex(pcm);
-    const std::string digest_line = digest + "  music.pcm\n";
     const std::string timeline = Timeline();
     if (!WriteFile(argv[1], pcm.data(), pcm.size()) ||
-        !WriteFile(argv[2], digest_line.data(), digest_line.size()) ||
-        !WriteFile(argv[3], timeline.data(), timeline.size())) {
+        !WriteFile(argv[2], timeline.data(), timeline.size())) {
         std::cerr << "showgen_music: cannot write output\n";
         return 1;
     }
-    std::printf("music: %zu frames, loudness %.2f LUFS, sample peak %.2f dBFS, sha256 %s\n",
-                master.samples.size() / 2, master.loudness, master.peak_db, digest.c_str());
+    std::printf("music: %zu frames, loudness %.2f LUFS, sample peak %.2f dBFS\n",
+                master.samples.size() / 2, master.loudness, master.peak_db);
     return 0;
 }

@@ -1,7 +1,11 @@
 #include "preview/raster.h"
 
+#include "show_format.h"
+
 namespace showgen {
 namespace {
+
+using namespace show_format;
 
 // Our "*": an eight-armed asterisk in the middle of a terminal cell.
 // clang-format off
@@ -25,14 +29,12 @@ constexpr const char* kStarGlyph[kCellHeight] = {
 };
 // clang-format on
 
-constexpr int kColumns = 80, kRows = 30, kLineBytes = kColumns + 2;
-
 }  // namespace
 
 Raster RasteriseFrame(std::string_view frame) {
     Raster raster;
-    raster.width = kColumns * kCellWidth;
-    raster.height = kRows * kCellHeight;
+    raster.width = kCanvasWidth;
+    raster.height = kCanvasHeight;
     raster.pixels.assign(static_cast<size_t>(raster.width) * raster.height, 0);
     for (int row = 0; row < kRows; ++row) {
         for (int col = 0; col < kColumns; ++col) {
@@ -43,7 +45,7 @@ Raster RasteriseFrame(std::string_view frame) {
                     if (kStarGlyph[y][x] != '#') continue;
                     size_t pixel = static_cast<size_t>(row * kCellHeight + y) * raster.width +
                                    col * kCellWidth + x;
-                    raster.pixels[pixel] = 1;
+                    raster.pixels[pixel] = 255;
                 }
             }
         }

@@ -7,15 +7,12 @@
 
 namespace showgen {
 
-inline constexpr int kCellWidth = 8;  // pixels
-inline constexpr int kCellHeight = 16;
-
 struct Raster {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // 0 black, 1 white, row by row
+    std::vector<uint8_t> pixels;  // grey levels, 0 black and 255 white, row by row
 };
 
-// `frame` is one frame of the frames text: 30 lines of 80 characters plus CR LF.
+// `frame` is one frame of the frames text, drawn on the show's canvas.
 Raster RasteriseFrame(std::string_view frame);
 
 }  // namespace showgen

@@ -6,10 +6,12 @@
 #include <array>
 #include <string_view>
 
+#include "show_format.h"
+
 namespace showgen {
 
-inline constexpr double kFrameSeconds = 0.06164;
-inline constexpr int kFrameCount = 3553;
+inline constexpr double kFrameSeconds = show_format::kFrameSeconds;
+inline constexpr int kFrameCount = show_format::kPeriodFrames;
 inline constexpr int kFramesPerBeat = 8;
 inline constexpr int kBeatsPerBar = 4;
 inline constexpr int kFramesPerBar = kFramesPerBeat * kBeatsPerBar;
@@ -17,11 +19,10 @@ inline constexpr double kBeatSeconds = kFrameSeconds * kFramesPerBeat;  // about
 inline constexpr double kBarSeconds = kBeatSeconds * kBeatsPerBar;
 inline constexpr int kBarCount = 111;
 
-inline constexpr int kSampleRate = 44100;
-inline constexpr int kChannels = 2;
-inline constexpr double kMusicSeconds = 219.0;
-inline constexpr int kMusicFrames = 9657900;  // kMusicSeconds * kSampleRate
-static_assert(kMusicFrames == static_cast<int>(kMusicSeconds * kSampleRate));
+inline constexpr int kSampleRate = show_format::kSampleRate;
+inline constexpr int kChannels = show_format::kChannels;
+inline constexpr double kMusicSeconds = show_format::kPeriodSeconds;
+inline constexpr int kMusicFrames = show_format::kPeriodSeconds * kSampleRate;
 
 enum class Section {
     kIntro,

@@ -51,8 +51,10 @@ class Output {
 // so it is called on the playback thread.
 std::unique_ptr<Output> OpenOutput(const PcmFormat& format);
 
-// `silent_server` is set when a server took the connection but did not answer in time.
-std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& silent_server);
-std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format);
+// The drivers OpenOutput tries, each null when its way out does not open. A driver sets
+// `stop` when no later one should be tried: a sound server that took the connection but did
+// not answer in time would hold ALSA's default device too, which most systems route to it.
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& stop);
+std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format, bool& stop);
 
 }  // namespace platform::audio

@@ -95,7 +95,7 @@ class AlsaOutput final : public Output {
 
 }  // namespace
 
-std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format) {
+std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format, bool& /*stop*/) {
     auto output = std::make_unique<AlsaOutput>(format);
     if (!output->Open(format)) return nullptr;
     return output;

@@ -1,12 +1,11 @@
 #pragma once
-// The POSIX half of the platform interface: the Windows types, constants and calls the show
-// uses, declared with the same names and shapes and carried out by this layer's own code.
+// The Linux half of the platform interface: exactly the Windows types, constants and calls the
+// show uses, with the same names and shapes, carried out by this layer's own code. Where ours
+// knowingly differs from Windows, the declaration says so.
 
-#include <cstddef>
 #include <cstdint>
 
 using BOOL = int;
-using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
@@ -42,18 +41,22 @@ inline bool IS_INTRESOURCE(LPCSTR name) {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
 
-// Resources of the program's own image.
+// Resources of the program's own image, linked into its read-only data by the build. Only
+// named types with numeric identifiers; the language is not looked at.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
 
-// Process information.
+// Process information. GetModuleHandleA(nullptr) is the start of the program's image; the
+// command line is rebuilt from the arguments, those with blanks quoted.
 HMODULE GetModuleHandleA(LPCSTR module_name);
 LPSTR GetCommandLineA();
 DWORD GetCurrentProcessId();
 
-// Files.
+// Files. Unlike Windows, CreateFileA only creates a new file for writing (GENERIC_WRITE,
+// CREATE_NEW; the share mode and attributes are not looked at), and never through a link.
+// DeleteFileA removes only a file this process made, and only while it is still that file.
 inline constexpr DWORD MAX_PATH = 260;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 inline constexpr DWORD CREATE_NEW = 1;
@@ -71,27 +74,26 @@ BOOL DeleteFileA(LPCSTR file_name);
 // size needed when `buffer` is too small, or 0.
 DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer);
 
-// Timing.
+// Timing. The pauses lie on one timeline with the console commands' holds, so that the show's
+// tempo does not drift over thousands of frames.
 void Sleep(DWORD milliseconds);
 
-// The multimedia command interface: open a file by name, play it, close it.
-inline constexpr UINT MCI_OPEN = 0x0803;
-inline constexpr UINT MCI_CLOSE = 0x0804;
-inline constexpr UINT MCI_PLAY = 0x0806;
-inline constexpr DWORD_PTR MCI_WAIT = 0x00000002;
-inline constexpr DWORD_PTR MCI_FROM = 0x00000004;
-inline constexpr DWORD_PTR MCI_TO = 0x00000008;
-inline constexpr DWORD_PTR MCI_OPEN_TYPE = 0x00002000;
-inline constexpr DWORD_PTR MCI_OPEN_ELEMENT = 0x00000200;
+// The multimedia command interface: MCI_OPEN of an MP3 file by name (the device is chosen by the
+// extension), MCI_PLAY of the whole track, MCI_CLOSE. Unlike Windows, one device is open at a
+// time: a new MCI_OPEN closes the one before.
+inline constexpr UINT MCI_OPEN = 0x0803, MCI_CLOSE = 0x0804, MCI_PLAY = 0x0806;
+inline constexpr DWORD_PTR MCI_WAIT = 0x00000002, MCI_OPEN_ELEMENT = 0x00000200;
 inline constexpr MCIDEVICEID MCI_ALL_DEVICE_ID = 0xFFFF;
-// Error results of the stand-in; any non-zero result means the request failed.
-inline constexpr MCIERROR MCIERR_BASE = 256;
-inline constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;
-inline constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
-inline constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = MCIERR_BASE + 10;
-inline constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
-inline constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
-inline constexpr MCIERROR MCIERR_MISSING_PARAMETER = MCIERR_BASE + 161;
+// The failures the stand-in reports, numbered as on Windows; any non-zero result means the
+// request failed.
+enum : MCIERROR {
+    MCIERR_INVALID_DEVICE_ID = 257,
+    MCIERR_UNRECOGNIZED_COMMAND = 261,
+    MCIERR_CANNOT_LOAD_DRIVER = 266,
+    MCIERR_FILE_NOT_FOUND = 275,
+    MCIERR_INVALID_FILE = 296,
+    MCIERR_MISSING_PARAMETER = 417,
+};
 
 struct MCI_OPEN_PARMSA {
     DWORD_PTR dwCallback;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "signal_action.h"
+
 namespace platform::exit_cleanup {
 namespace {
 
@@ -75,29 +77,10 @@ void UndoEverything() {
     if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
 }
 
-void Install(int signal_number, void (*handler)(int)) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
-
-// Lets the signal take its default action, as if it had not been caught: the process ends
-// with the signal's own status, or stops until it is continued.
-void TakeDefaultAction(int signal_number) {
-    Install(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    sigprocmask(SIG_BLOCK, &just_this, nullptr);
-}
-
 void OnTerminatingSignal(int signal_number) {
     const int saved_errno = errno;
     UndoEverything();
-    TakeDefaultAction(signal_number);
+    posix::TakeDefaultAction(signal_number);
     errno = saved_errno;
 }
 
@@ -106,8 +89,8 @@ void OnTerminatingSignal(int signal_number) {
 void OnStopSignal(int signal_number) {
     const int saved_errno = errno;
     GiveTerminalBack();
-    TakeDefaultAction(signal_number);
-    Install(signal_number, OnStopSignal);
+    posix::TakeDefaultAction(signal_number);
+    posix::InstallHandler(signal_number, OnStopSignal);
     continued = 1;
     errno = saved_errno;
 }
@@ -124,7 +107,7 @@ void Arm() {
         // A signal the user's shell set to be ignored (nohup, say) stays ignored; but a reader
         // that went away always ends the show.
         if (old.sa_handler == SIG_IGN && s != SIGPIPE) continue;
-        Install(s, s == SIGTSTP ? OnStopSignal : OnTerminatingSignal);
+        posix::InstallHandler(s, s == SIGTSTP ? OnStopSignal : OnTerminatingSignal);
     }
 }
 
@@ -166,7 +149,7 @@ void FailedOutput(const char* stream, int error) {
     if (error == EPIPE) {
         // Nobody reads any more: end as the signal would have ended us, even where the launcher
         // had it ignored.
-        TakeDefaultAction(SIGPIPE);
+        posix::TakeDefaultAction(SIGPIPE);
     }
     std::fprintf(stderr, "starshow: %s: %s\n", stream, std::strerror(error != 0 ? error : EIO));
     std::fflush(stderr);

@@ -1,7 +1,7 @@
 // The command interpreter for the show's four console commands. On Windows, running a command
 // costs the interpreter about 29 ms, and the show's tempo is built on that cost: a frame lasts
-// its 32 or 33 ms pause plus one "cls". A terminal clears in microseconds, so each command here
-// first takes the same time, then acts (the picture stays up while it waits).
+// its pause plus one "cls". A terminal clears in microseconds, so each command here first takes
+// the rest of the frame period, then acts (the picture stays up while it waits).
 
 #include <cctype>
 #include <cerrno>
@@ -12,14 +12,16 @@
 #include "exit_cleanup.h"
 #include "pacing.h"
 #include "platform/api.h"
+#include "show_format.h"
 #include "terminal.h"
 
 namespace platform {
 namespace {
 
-// The time the Windows command interpreter takes to run a command: with the mean pause of
-// 32.5 ms it makes the show's frame period of 61.64 ms (219 s of music over 3553 frames).
-constexpr std::chrono::microseconds kCommandRunTime(29140);
+// The time the Windows command interpreter takes to run a command: with the mean pause it
+// makes the show's frame period.
+constexpr auto kCommandRunTime = std::chrono::round<std::chrono::microseconds>(
+    std::chrono::duration<double>(show_format::kFrameSeconds - show_format::kMeanPauseSeconds));
 
 constexpr int kBadSyntax = 1;
 constexpr int kUnknownCommand = 9009;

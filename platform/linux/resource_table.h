@@ -5,7 +5,6 @@
 struct ResourceEntry {
     const char* type;  // named type, upper case
     unsigned id;
-    unsigned language;
     const unsigned char* begin;
     const unsigned char* end;
 };

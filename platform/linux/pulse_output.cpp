@@ -145,10 +145,10 @@ class PulseOutput final : public Output {
 
 }  // namespace
 
-std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& silent_server) {
+std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& stop) {
     auto output = std::make_unique<PulseOutput>();
     if (!output->Open(format)) {
-        silent_server = output->silent();
+        stop = output->silent();
         return nullptr;
     }
     return output;
