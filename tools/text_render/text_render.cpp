@@ -167,6 +167,8 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
                                             size_t(column * kBlocksAcross)];
                 std::copy(blocks, blocks + kBlocksAcross, &target[size_t(y * kBlocksAcross)]);
             }
+            // Black stays black: dark bars and night skies take no ink owed by their neighbours.
+            if (*std::max_element(target.begin(), target.end()) <= 0) continue;
             const float carried = owed[size_t(column + 1)];
             float mean = 0;
             for (float& v : target) {
