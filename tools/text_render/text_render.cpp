@@ -33,7 +33,7 @@ constexpr int kBlurRadius = 2;
 // How much a cell's brightness counts against its shape when choosing a glyph.
 constexpr float kToneWeight = 1.0f;
 // The share of a cell's brightness error passed on to the cells not yet drawn.
-constexpr float kDiffusion = 0.7f;
+constexpr float kDiffusion = 0.5f;
 
 using Kernel = std::array<float, 2 * kBlurRadius + 1>;
 
