@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "glyph_table.h"
@@ -139,7 +141,12 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
         throw std::invalid_argument("RenderFrame: the picture is not 640x480");
     }
-    const GlyphSet glyphs = AllowedGlyphs(options.charset);
+    // A video's frames all ask for the same characters: prepare them once.
+    thread_local std::optional<std::pair<std::string, GlyphSet>> prepared;
+    if (!prepared || prepared->first != options.charset) {
+        prepared.emplace(options.charset, AllowedGlyphs(options.charset));
+    }
+    const GlyphSet& glyphs = prepared->second;
     const size_t count = glyphs.characters.size();
 
     // The picture in glyph units: white is the inkiest glyph, as bright as text gets.
