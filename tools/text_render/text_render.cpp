@@ -1,0 +1,216 @@
+#include "text_render.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "glyph_table.h"
+
+namespace textrender {
+
+namespace {
+
+using show_format::kCellHeight;
+using show_format::kCellWidth;
+using show_format::kColumns;
+using show_format::kRows;
+
+// A cell is compared in blocks of 2x2 pixels: fine enough for a glyph's strokes, coarse enough
+// that a stroke one pixel off still matches.
+constexpr int kBlockSide = 2;
+constexpr int kBlocksAcross = kCellWidth / kBlockSide;
+constexpr int kBlocksDown = kCellHeight / kBlockSide;
+constexpr int kFeatures = kBlocksAcross * kBlocksDown;
+constexpr int kGridWidth = kColumns * kBlocksAcross;
+constexpr int kGridHeight = kRows * kBlocksDown;
+// Glyphs and picture are compared slightly blurred, as an eye sees text from a little way off:
+// a glyph's ink counts where it lands roughly, and dense glyphs read as the tones they are.
+constexpr float kBlurBlocks = 0.75f;  // Gaussian sigma, in blocks
+constexpr int kBlurRadius = 2;
+// How much a cell's brightness counts against its shape when choosing a glyph.
+constexpr float kToneWeight = 1.0f;
+// The share of a cell's brightness error passed on to the cells not yet drawn.
+constexpr float kDiffusion = 0.5f;
+
+using Kernel = std::array<float, 2 * kBlurRadius + 1>;
+
+Kernel BlurKernel() {
+    Kernel kernel{};
+    float sum = 0;
+    for (int i = -kBlurRadius; i <= kBlurRadius; ++i) {
+        const float weight = std::exp(-0.5f * float(i * i) / (kBlurBlocks * kBlurBlocks));
+        kernel[size_t(i + kBlurRadius)] = weight;
+        sum += weight;
+    }
+    for (float& weight : kernel) weight /= sum;
+    return kernel;
+}
+
+// Blurs a width x height grid, rows then columns; `at` maps a position outside the grid to one
+// inside it.
+template <typename Wrap>
+void Blur(std::vector<float>& grid, int width, int height, Wrap at) {
+    static const Kernel kernel = BlurKernel();
+    // Kept between frames: a frame's worth of memory, not a frame's worth of page faults.
+    thread_local std::vector<float> pass;
+    pass.resize(grid.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int i = -kBlurRadius; i <= kBlurRadius; ++i) {
+                sum += kernel[size_t(i + kBlurRadius)] * grid[size_t(y * width + at(x + i, width))];
+            }
+            pass[size_t(y * width + x)] = sum;
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int i = -kBlurRadius; i <= kBlurRadius; ++i) {
+                sum +=
+                    kernel[size_t(i + kBlurRadius)] * pass[size_t(at(y + i, height) * width + x)];
+            }
+            grid[size_t(y * width + x)] = sum;
+        }
+    }
+}
+
+int Wrapped(int i, int size) {
+    return (i % size + size) % size;
+}
+int Clamped(int i, int size) {
+    return std::clamp(i, 0, size - 1);
+}
+
+// The glyphs that may be drawn, feature by feature across all glyphs, so that one cell's
+// comparison with every glyph runs as straight vector arithmetic.
+struct GlyphSet {
+    std::string characters;
+    std::vector<float> ink;    // [feature][glyph]: block means of coverage, 0 .. 1, blurred
+    std::vector<float> means;  // [glyph]
+    std::vector<float> base;   // [glyph]: the parts of a cell's cost that are the glyph's own
+    float white = 0;           // the inkiest glyph's mean: as bright as text gets
+};
+
+GlyphSet AllowedGlyphs(const std::string& charset) {
+    GlyphSet set;
+    std::vector<std::vector<float>> features;
+    for (int index = 0; index < kGlyphCount; ++index) {
+        const char character = char(kFirstGlyph + index);
+        if (character != ' ' && !charset.empty() && charset.find(character) == std::string::npos) {
+            continue;
+        }
+        std::vector<float> grid(kFeatures, 0);
+        for (int y = 0; y < kCellHeight; ++y) {
+            for (int x = 0; x < kCellWidth; ++x) {
+                grid[size_t((y / kBlockSide) * kBlocksAcross + x / kBlockSide)] +=
+                    kGlyphCoverage[index][y * kCellWidth + x] / (255.0f * kBlockSide * kBlockSide);
+            }
+        }
+        // Blurred as if among copies of itself, so that a field of it stays even.
+        Blur(grid, kBlocksAcross, kBlocksDown, Wrapped);
+        set.characters += character;
+        features.push_back(grid);
+    }
+    const size_t count = set.characters.size();
+    set.ink.resize(kFeatures * count);
+    for (size_t g = 0; g < count; ++g) {
+        float mean = 0, squares = 0;
+        for (size_t k = 0; k < kFeatures; ++k) {
+            set.ink[k * count + g] = features[g][k];
+            mean += features[g][k] / kFeatures;
+            squares += features[g][k] * features[g][k];
+        }
+        set.means.push_back(mean);
+        set.base.push_back(squares + kToneWeight * kFeatures * mean * mean);
+        set.white = std::max(set.white, mean);
+    }
+    return set;
+}
+
+}  // namespace
+
+std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) {
+    if (picture.width != show_format::kCanvasWidth ||
+        picture.height != show_format::kCanvasHeight ||
+        picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
+        throw std::invalid_argument("RenderFrame: the picture is not 640x480");
+    }
+    // A video's frames all ask for the same characters: prepare them once.
+    thread_local std::optional<std::pair<std::string, GlyphSet>> prepared;
+    if (!prepared || prepared->first != options.charset) {
+        prepared.emplace(options.charset, AllowedGlyphs(options.charset));
+    }
+    const GlyphSet& glyphs = prepared->second;
+    const size_t count = glyphs.characters.size();
+
+    // The picture in glyph units: white is the inkiest glyph, as bright as text gets.
+    const float to_ink = glyphs.white / (255.0f * kBlockSide * kBlockSide);
+    thread_local std::vector<float> grid;
+    grid.assign(size_t(kGridWidth) * kGridHeight, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* line = &picture.pixels[size_t(y) * size_t(picture.width)];
+        float* blocks = &grid[size_t(y / kBlockSide) * kGridWidth];
+        for (int x = 0; x < picture.width; ++x) blocks[x / kBlockSide] += line[x] * to_ink;
+    }
+    Blur(grid, kGridWidth, kGridHeight, Clamped);
+
+    // Brightness still owed, per cell of this row and the next (Floyd-Steinberg weights).
+    std::vector<float> owed(kColumns + 2, 0), owed_next(kColumns + 2, 0);
+    std::vector<float> score(count);
+    std::string text(size_t(show_format::kFrameCharacters), ' ');
+    for (int row = 0; row < kRows; ++row) {
+        const bool leftward = row % 2 == 1;  // serpentine: no drift to one side
+        for (int step = 0; step < kColumns; ++step) {
+            const int column = leftward ? kColumns - 1 - step : step;
+            std::array<float, kFeatures> target;
+            for (int y = 0; y < kBlocksDown; ++y) {
+                const float* blocks = &grid[size_t(row * kBlocksDown + y) * kGridWidth +
+                                            size_t(column * kBlocksAcross)];
+                std::copy(blocks, blocks + kBlocksAcross, &target[size_t(y * kBlocksAcross)]);
+            }
+            // Black stays black: dark bars and night skies take no ink owed by their neighbours.
+            if (*std::max_element(target.begin(), target.end()) <= 0) continue;
+            const float carried = owed[size_t(column + 1)];
+            float mean = 0;
+            for (float& v : target) {
+                v += carried;
+                mean += v / kFeatures;
+            }
+            // cost = |target - ink|^2 + w N (mean - glyph mean)^2, less what is the same for all.
+            const float tone = kToneWeight * kFeatures * mean;
+            for (size_t g = 0; g < count; ++g) score[g] = tone * glyphs.means[g];
+            for (size_t k = 0; k < kFeatures; ++k) {
+                const float t = target[k];
+                const float* ink = &glyphs.ink[k * count];
+                for (size_t g = 0; g < count; ++g) score[g] += t * ink[g];
+            }
+            size_t best = 0;
+            float best_cost = glyphs.base[0] - 2 * score[0];
+            for (size_t g = 1; g < count; ++g) {
+                const float cost = glyphs.base[g] - 2 * score[g];
+                if (cost < best_cost) {
+                    best = g;
+                    best_cost = cost;
+                }
+            }
+            text[size_t(row * kColumns + column)] = glyphs.characters[best];
+            const float error = (mean - glyphs.means[best]) * kDiffusion;
+            const int ahead = leftward ? -1 : 1;
+            owed[size_t(column + 1 + ahead)] += error * 7 / 16;
+            owed_next[size_t(column + 1 - ahead)] += error * 3 / 16;
+            owed_next[size_t(column + 1)] += error * 5 / 16;
+            owed_next[size_t(column + 1 + ahead)] += error * 1 / 16;
+        }
+        owed.swap(owed_next);
+        std::fill(owed_next.begin(), owed_next.end(), 0.0f);
+    }
+    return text;
+}
+
+}  // namespace textrender
