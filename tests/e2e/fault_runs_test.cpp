@@ -48,15 +48,31 @@ TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
-// The command line comes from /proc, which a chroot or a sandbox may not have: the show runs
-// all the same (here /proc is covered in a mount namespace of the run's own).
-TEST(FaultRuns, NoProcStillGetsTheWholeShow) {
+// The command line comes from /proc, which a chroot or a sandbox may not have, or may mask: the
+// show runs all the same. Each case hides it in a mount namespace of the run's own.
+struct ProcCase {
+    const char* name;
+    const char* hide;  // shell command run in the namespace before the program
+};
+
+void PrintTo(const ProcCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WithoutCommandLine : public testing::TestWithParam<ProcCase> {};
+
+TEST_P(WithoutCommandLine, StillGetsTheWholeShow) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+#if defined(__SANITIZE_ADDRESS__)
+    if (std::string(GetParam().name) == "NoProc") {
+        GTEST_SKIP() << "the sanitizers' run-time cannot start without /proc";
+    }
+#endif
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();
     const test::PipedResult r = test::RunPiped(
         "/usr/bin/unshare", {{"--mount", "--propagation", "private", "sh", "-c",
-                              "mount -t tmpfs none /proc && exec \"$0\"", FIXTURE5_PROGRAM},
+                              std::string(GetParam().hide) + " && exec \"$0\"", FIXTURE5_PROGRAM},
                              dir,
                              {}});
     EXPECT_EQ(r.out, test::PipedShowOutput(5));
@@ -64,6 +80,12 @@ TEST(FaultRuns, NoProcStillGetsTheWholeShow) {
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
+
+INSTANTIATE_TEST_SUITE_P(Hidden, WithoutCommandLine,
+                         testing::Values(ProcCase{"NoProc", "mount -t tmpfs none /proc"},
+                                         ProcCase{"MaskedCommandLine",
+                                                  "mount --bind /dev/null /proc/$$/cmdline"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OutputCase {
     const char* name;
