@@ -1,10 +1,12 @@
 // Renders the show's music to raw PCM (s16le, 44.1 kHz, stereo) for the MP3
-// encoder, writes the PCM's SHA-256, and a timeline of the sections.
+// encoder, writes the PCM's SHA-256, a timeline of the sections and the band levels that
+// the equaliser scene draws.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "music/band_levels.h"
 #include "music/render.h"
 #include "timeline/show_clock.h"
 #include "util/sha256.h"
@@ -41,8 +43,8 @@ std::string Timeline() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: showgen_music OUT.pcm OUT.pcm.sha256 OUT_timeline.txt\n";
+    if (argc != 5) {
+        std::cerr << "usage: showgen_music OUT.pcm OUT.pcm.sha256 OUT_timeline.txt OUT_bands.txt\n";
         return 2;
     }
     const showgen::Master master = showgen::RenderMaster();
@@ -50,9 +52,11 @@ int main(int argc, char** argv) {
     const std::string digest = showgen::Sha256Hex(pcm);
     const std::string digest_line = digest + "  music.pcm\n";
     const std::string timeline = Timeline();
+    const std::string bands = showgen::BandsText(showgen::MeasureBands(master.samples));
     if (!WriteFile(argv[1], pcm.data(), pcm.size()) ||
         !WriteFile(argv[2], digest_line.data(), digest_line.size()) ||
-        !WriteFile(argv[3], timeline.data(), timeline.size())) {
+        !WriteFile(argv[3], timeline.data(), timeline.size()) ||
+        !WriteFile(argv[4], bands.data(), bands.size())) {
         std::cerr << "showgen_music: cannot write output\n";
         return 1;
     }
