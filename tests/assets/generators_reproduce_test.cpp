@@ -1,6 +1,6 @@
-// The generators make the shipped files again: the frames text and the icon
-// byte for byte, the music sample for sample (checked by its fingerprint, so
-// no encoder is needed).
+// The generators make the shipped files again: the frames text, the music's band levels and
+// the icon byte for byte, the music sample for sample (checked by its fingerprint, so no
+// encoder is needed).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +8,7 @@
 
 #include "frames/choreography.h"
 #include "icon/icon_art.h"
+#include "music/band_levels.h"
 #include "music/render.h"
 #include "res_files.h"
 #include "util/sha256.h"
@@ -18,7 +19,8 @@ constexpr size_t kFrameBytes = 30 * 82;
 
 TEST(Generators, FramesTextIsReproducedByteForByte) {
     const std::string shipped = ReadResText("frames.txt");
-    const std::string made = showgen::RenderFramesText();
+    const std::string made =
+        showgen::RenderFramesText(showgen::ParseBands(ReadResText("music_bands.txt")));
     ASSERT_EQ(made.size(), shipped.size());
     if (made != shipped) {
         size_t at = 0;
@@ -32,7 +34,7 @@ TEST(Generators, IconIsReproducedByteForByte) {
     EXPECT_EQ(made, ReadResBytes("starshow.ico"));
 }
 
-TEST(Generators, MusicIsReproducedSampleForSampleAtShowLoudness) {
+TEST(Generators, MusicAndItsBandLevelsAreReproducedAtShowLoudness) {
     std::istringstream fingerprint(ReadResText("music.pcm.sha256"));
     std::string expected;
     fingerprint >> expected;
@@ -43,6 +45,8 @@ TEST(Generators, MusicIsReproducedSampleForSampleAtShowLoudness) {
     EXPECT_NEAR(master.loudness, showgen::kTargetLoudness, 0.2);
     EXPECT_LE(master.peak_db, showgen::kPeakCeilingDb + 0.01);
     EXPECT_EQ(showgen::Sha256Hex(showgen::PcmBytes(master.samples)), expected);
+    EXPECT_EQ(showgen::BandsText(showgen::MeasureBands(master.samples)),
+              ReadResText("music_bands.txt"));
 }
 
 TEST(Sha256, MatchesPublishedDigests) {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kLowestHz = 45, kHighestHz = 12000;
 constexpr double kRangeDb = 24;  // below its loudest, a band's bar is empty
+constexpr double kSilence = 1e-12;
 
 }  // namespace
 
@@ -25,8 +26,9 @@ std::vector<BandFrame> MeasureBands(const std::vector<int16_t>& samples) {
         filter.Tune(hz, 2.0, kSampleRate);
         for (int frame = 0; frame < kFrameCount; ++frame) {
             size_t from = static_cast<size_t>(std::llround(frame * kFrameSeconds * kSampleRate));
-            size_t to = std::min(sample_count, static_cast<size_t>(std::llround(
-                                                   (frame + 1) * kFrameSeconds * kSampleRate)));
+            size_t to = std::min(
+                sample_count,
+                static_cast<size_t>(std::llround((frame + 1) * kFrameSeconds * kSampleRate)));
             double sum = 0;
             for (size_t i = from; i < to; ++i) {
                 filter.Process((samples[2 * i] + samples[2 * i + 1]) / 65536.0);
@@ -39,12 +41,15 @@ std::vector<BandFrame> MeasureBands(const std::vector<int16_t>& samples) {
     // much as the bass.
     std::vector<BandFrame> bands(kFrameCount);
     for (int band = 0; band < kBandCount; ++band) {
+        // The loudest moments of the frames that sound at all, so a band's bar can fill.
         std::vector<double> sorted;
-        for (const auto& e : energy) sorted.push_back(e[band]);
+        for (const auto& e : energy) {
+            if (e[band] > kSilence) sorted.push_back(e[band]);
+        }
         std::sort(sorted.begin(), sorted.end());
-        double loudest = std::max(sorted[sorted.size() * 99 / 100], 1e-12);
+        double loudest = sorted.empty() ? kSilence : sorted[sorted.size() * 99 / 100];
         for (int frame = 0; frame < kFrameCount; ++frame) {
-            double db = 10 * std::log10(std::max(energy[frame][band], 1e-12) / loudest);
+            double db = 10 * std::log10(std::max(energy[frame][band], kSilence) / loudest);
             double level = std::clamp(1 + db / kRangeDb, 0.0, 1.0);
             bands[frame][band] = static_cast<uint8_t>(std::lround(level * kBandLevelTop));
         }

@@ -93,8 +93,8 @@ void Lead(const Note& note, MixBus& bus) {
         p1 = Advance(p1, s1);
         p2 = Advance(p2, s2);
         p3 = Advance(p3, s3);
-        double level = Adsr(t, gate, 0.012, 0.25, 0.7, release) * note.velocity * 0.28 *
-                       TailFade(i, count);
+        double level =
+            Adsr(t, gate, 0.012, 0.25, 0.7, release) * note.velocity * 0.28 * TailFade(i, count);
         left.Add(bus, start + i, filter_left.Process(osc_left) * level);
         right.Add(bus, start + i, filter_right.Process(osc_right) * level);
     }
