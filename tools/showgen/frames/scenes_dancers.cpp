@@ -200,16 +200,19 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
-    // Searchlights from the stage swing to a new angle on every beat.
+    // Searchlights from between the dancers swing to a new angle on every beat; they light
+    // the sky above the dancers' heads, not the dancers.
     BeatMove move = MoveOnBeat(m.frame);
+    const double heads = floor - 200;
     for (int k = 0; k < 3; ++k) {
         auto angle = [&](int beat) { return -kPi / 2 + 0.6 * std::sin(beat * 1.9 + k * 2.1); };
         double a = angle(move.beat - 1) + (angle(move.beat) - angle(move.beat - 1)) * move.progress;
-        Point base = {(1 + 2 * k) * Picture::kWidth / 6.0, floor};
+        Point base = {(21 + 19 * k) * kColumn, floor};
         Point tip = {base.x + 600 * std::cos(a), base.y + 600 * std::sin(a)};
-        Point tip2 = {base.x + 600 * std::cos(a + 0.2), base.y + 600 * std::sin(a + 0.2)};
+        Point tip2 = {base.x + 600 * std::cos(a + 0.16), base.y + 600 * std::sin(a + 0.16)};
         p.Polygon({base, tip, tip2}, [&](double px, double py) {
-            return 0.4 * std::exp(-std::hypot(px - base.x, py - base.y) / 400);
+            return 0.35 * Clamp01((heads - py) / 60) *
+                   std::exp(-std::hypot(px - base.x, py - base.y) / 450);
         });
     }
     // Fireworks: a shell bursts on every beat, high above the dancers.
@@ -218,10 +221,10 @@ void FinaleScene(Frame& frame, const Moment& m) {
         double age = m.local - shot;  // beats since the burst
         Point at = {60 + Hash01(60, shot) * 520, 50 + Hash01(61, shot) * 110};
         if (age < 0) continue;
-        double spread = 90 * EaseOut(age / 1.5), fade = std::max(0.0, 1 - age / 3);
+        double spread = 110 * EaseOut(age / 1.5), fade = std::max(0.0, 1 - age / 3);
         p.Glow(at, 10 * (1 - age / 3) + 3, 0.9 * fade * fade);
-        for (int k = 0; k < 14; ++k) {
-            double a = k * std::numbers::pi / 7 + shot;
+        for (int k = 0; k < 20; ++k) {
+            double a = k * std::numbers::pi / 10 + shot;
             Point spark = {at.x + spread * std::cos(a),
                            at.y + spread * std::sin(a) + 25 * age * age};
             p.Glow(spark, 3, 0.9 * fade);

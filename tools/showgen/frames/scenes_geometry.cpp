@@ -128,9 +128,10 @@ void EqualizerScene(Frame& frame, const Moment& m) {
     const double floor = 400, top = 40;
     const double pitch = (Picture::kWidth - 4 * kColumn) / kBandCount;
     for (int band = 0; band < kBandCount; ++band) {
-        // Levels are steep near the top: a curve spreads them over the whole height.
+        // The top half of the levels fills the whole height: the show plays loud here.
         auto height_of = [&](int f) {
-            return std::pow(bands[size_t(f)][size_t(band)] / double(kBandLevelTop), 2.5);
+            double level = bands[size_t(f)][size_t(band)] / double(kBandLevelTop);
+            return std::pow(Clamp01((level - 0.45) / 0.55), 1.5);
         };
         // Like a real meter, a bar jumps up at once but falls back at a limited speed; the cap
         // falls slower still.
@@ -161,7 +162,7 @@ void EqualizerScene(Frame& frame, const Moment& m) {
 
 void TunnelScene(Frame& frame, const Moment& m) {
     // The tunnel lights up as the build-up grows.
-    DrawTunnel(frame.picture, m, m.local, 0.45 + 0.55 * m.local / 56);
+    DrawTunnel(frame.picture, m, m.local, 0.3 + 0.7 * std::pow(m.local / 56, 1.5));
 }
 
 void CountdownScene(Frame& frame, const Moment& m) {
