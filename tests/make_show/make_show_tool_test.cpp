@@ -23,6 +23,12 @@ namespace fs = std::filesystem;
 
 const std::string kTool = MAKE_SHOW_PROGRAM;
 constexpr double kFramePeriod = 219.0 / 3553.0;
+// What the default style may print: any printable ASCII character.
+const std::string kPrintable = [] {
+    std::string all;
+    for (char c = 0x20; c < 0x7f; ++c) all += c;
+    return all;
+}();
 
 struct Conversion {
     RunResult run;
@@ -65,22 +71,29 @@ double CheckShowMusic(const std::string& music) {
 
 class MakeShow : public testing::Test {
   protected:
-    static void SetUpTestSuite() { baseline_ = new Conversion(Convert(MovingVideo())); }
-    static void TearDownTestSuite() {
-        fs::remove_all(fs::path(baseline_->outdir).parent_path());
-        delete baseline_;
+    static void SetUpTestSuite() {
+        baseline_ = new Conversion(Convert(MovingVideo()));
+        threshold_ = new Conversion(Convert(MovingVideo(), {"--threshold"}));
     }
-    static Conversion* baseline_;
+    static void TearDownTestSuite() {
+        for (Conversion* c : {baseline_, threshold_}) {
+            fs::remove_all(fs::path(c->outdir).parent_path());
+            delete c;
+        }
+    }
+    static Conversion* baseline_;   // the default style
+    static Conversion* threshold_;  // lit or dark, the style the cell options below change
 };
 
 Conversion* MakeShow::baseline_ = nullptr;
+Conversion* MakeShow::threshold_ = nullptr;
 
 TEST_F(MakeShow, MakesOneFramePerPeriodOfTheTrack) {
     const Conversion& c = *baseline_;
     ASSERT_EQ(c.run.status, 0) << c.run.err;
     EXPECT_EQ(c.run.err, "") << "no progress bar or notes when stderr is not a terminal";
     ASSERT_EQ(c.frames.size(), 49u) << "round(3000 ms / 61.64 ms)";
-    for (const std::string& frame : c.frames) ASSERT_EQ(FrameFault(frame, "* "), "");
+    for (const std::string& frame : c.frames) ASSERT_EQ(FrameFault(frame, kPrintable), "");
     EXPECT_EQ(FolderEntries(c.outdir), (std::vector<std::string>{"frames.txt", "music.mp3"}));
 }
 
@@ -88,11 +101,18 @@ TEST_F(MakeShow, FramesFollowTheMovingPicture) {
     const Conversion& c = *baseline_;
     const std::set<std::string> distinct(c.frames.begin(), c.frames.end());
     EXPECT_GT(distinct.size(), 40u) << "the pattern moves in every frame";
+    // Lit or dark, the pattern lights a fair share of the cells; drawn by shapes, it takes many
+    // characters.
     size_t lit = 0;
-    for (const std::string& frame : c.frames) lit += std::count(frame.begin(), frame.end(), '*');
-    const double share = double(lit) / (c.frames.size() * 2400.0);
+    for (const std::string& frame : threshold_->frames) {
+        lit += std::count(frame.begin(), frame.end(), '*');
+    }
+    const double share = double(lit) / (threshold_->frames.size() * 2400.0);
     EXPECT_GT(share, 0.2);
     EXPECT_LT(share, 0.8);
+    std::set<char> used;
+    for (const std::string& frame : c.frames) used.insert(frame.begin(), frame.end());
+    EXPECT_GT(used.size(), 20u);
 }
 
 TEST_F(MakeShow, MusicIsTheSoundAsTaggedMp3) {
@@ -146,11 +166,12 @@ TEST_P(MakeShowOptions, ChangeTheTextAsTold) {
     const OptionCase& o = GetParam();
     const Conversion c = Convert(MovingVideo(), o.options);
     ASSERT_EQ(c.run.status, 0) << c.run.err;
-    ASSERT_EQ(c.frames.size(), baseline_->frames.size());
+    ASSERT_EQ(c.frames.size(), threshold_->frames.size());
     for (const std::string& frame : c.frames) ASSERT_EQ(FrameFault(frame, o.allowed), "");
     if (o.expected) {
-        EXPECT_TRUE(c.frames == o.expected(baseline_->frames));
+        EXPECT_TRUE(c.frames == o.expected(threshold_->frames));
     } else {
+        EXPECT_FALSE(c.frames == threshold_->frames);
         EXPECT_FALSE(c.frames == baseline_->frames);
     }
     fs::remove_all(fs::path(c.outdir).parent_path());
@@ -159,17 +180,22 @@ TEST_P(MakeShowOptions, ChangeTheTextAsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Options, MakeShowOptions,
     testing::Values(
-        OptionCase{"Threshold", {"--threshold"}, "* ", [](const auto& f) { return f; }},
         // The 4:3 pattern fills the grid, so inverting swaps every cell.
-        OptionCase{
-            "Invert", {"--invert"}, "* ", [](const auto& f) { return MapCells(f, ' ', '*'); }},
-        OptionCase{
-            "Chars", {"--chars", "#."}, "#.", [](const auto& f) { return MapCells(f, '#', '.'); }},
+        OptionCase{"Invert",
+                   {"--threshold", "--invert"},
+                   "* ",
+                   [](const auto& f) { return MapCells(f, ' ', '*'); }},
+        OptionCase{"Chars",
+                   {"--threshold", "--chars", "#."},
+                   "#.",
+                   [](const auto& f) { return MapCells(f, '#', '.'); }},
         OptionCase{"InvertedChars",
-                   {"--invert", "--chars", "@-"},
+                   {"--invert", "--chars", "@-", "--threshold"},
                    "@-",
                    [](const auto& f) { return MapCells(f, '-', '@'); }},
-        OptionCase{"Dither", {"--dither"}, "* ", nullptr}),
+        OptionCase{"Dither", {"--dither"}, "* ", nullptr},
+        OptionCase{"ShapesInverted", {"--invert"}, kPrintable, nullptr},
+        OptionCase{"ShapesWithFewerCharacters", {"--chars", "/\\|-_#"}, "/\\|-_# ", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MakeShow, StartAndEndChooseThePart) {

@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"CharsMissing", {"in.mp4", "out", "--chars"}, "--chars needs a value"},
         OptionsCase{"CharsNul", {"--chars", std::string("*\0", 2), "in", "out"}, "NUL"},
         OptionsCase{"CharsLineBreak", {"--chars", "*\n", "in", "out"}, "line break"},
-        OptionsCase{"CharsTooMany", {"--chars", "*- ", "in", "out"}, "two characters"},
+        OptionsCase{
+            "CharsTooMany", {"--threshold", "--chars", "*- ", "in", "out"}, "two characters"},
+        OptionsCase{
+            "CharsTooFewForDither", {"--chars", "*", "--dither", "in", "out"}, "two characters"},
+        OptionsCase{"CharsManyForShapes", {"--chars", "/\\|-_ ", "in", "out"}, ""},
+        OptionsCase{"CharsNoneForShapes", {"--chars", "", "in", "out"}, "at least one character"},
         OptionsCase{"BadTime", {"--start", "soon", "in", "out"}, "not a time"},
         OptionsCase{"EndBeforeStart",
                     {"--start", "20", "--end", "10", "in", "out"},
@@ -101,12 +106,17 @@ TEST(ParseOptions, FillsTheOptions) {
     EXPECT_TRUE(o.windows);
 
     const Options defaults = ParseOptions({"in.mp4", "out"}).options;
-    EXPECT_EQ(defaults.shading, Shading::kSceneThreshold);
+    EXPECT_EQ(defaults.shading, Shading::kShapes);
+    EXPECT_EQ(defaults.charset, "") << "every printable character";
     EXPECT_FALSE(defaults.invert);
     EXPECT_EQ(defaults.lit, '*');
     EXPECT_EQ(defaults.dark, ' ');
     EXPECT_FALSE(defaults.build);
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+
+    const Options shapes = ParseOptions({"--chars", "#/\\", "in.mp4", "out"}).options;
+    EXPECT_EQ(shapes.charset, "#/\\");
+    EXPECT_EQ(shapes.lit, '*') << "the lit and dark characters are for the other styles";
 }
 
 TEST(ParseProbe, ReadsTheFirstVideoAndSoundStreams) {

@@ -26,9 +26,9 @@ std::vector<std::string> DecodeSoundArgs(const std::string& input, const Segment
 // without tags (ours goes in front) and without a Xing frame (the output is a pipe).
 std::vector<std::string> EncodeMp3Args();
 
-// The first video stream sampled at the show's frame times, scaled to the picture's cells,
+// The first video stream sampled at the show's frame times, scaled to width x height pixels,
 // as `count` raw grey frames on standard output.
 std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segment& segment,
-                                          const PictureBox& box, long count);
+                                          int width, int height, long count);
 
 }  // namespace makeshow

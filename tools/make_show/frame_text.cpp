@@ -12,8 +12,11 @@ constexpr int kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15
 
 }  // namespace
 
-std::string CheckCellCharacters(std::string_view chars) {
-    if (chars.size() != 2) return "--chars takes two characters, lit then dark, e.g. \"* \"";
+std::string CheckCellCharacters(std::string_view chars, Shading shading) {
+    if (shading == Shading::kShapes && chars.empty()) return "--chars needs at least one character";
+    if (shading != Shading::kShapes && chars.size() != 2) {
+        return "--chars takes two characters, lit then dark, e.g. \"* \"";
+    }
     for (char c : chars) {
         if (c == '\0') return "--chars cannot hold a NUL character";
         if (c == '\r' || c == '\n') return "--chars cannot hold a line break (CR or LF)";

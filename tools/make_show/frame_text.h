@@ -13,7 +13,8 @@
 
 namespace makeshow {
 
-enum class Shading { kSceneThreshold, kDither };
+// Each cell by the shape of a character (the text renderer), or lit or dark.
+enum class Shading { kShapes, kSceneThreshold, kDither };
 
 struct CellStyle {
     char lit = '*';
@@ -23,7 +24,8 @@ struct CellStyle {
 
 // Cells the show can print as one character each: printable ASCII, so no NUL, CR or LF and
 // no byte that would break the 80-column lines. Empty when fine, else the fault in words.
-std::string CheckCellCharacters(std::string_view chars);
+// For the lit and dark styles, `chars` is two, lit then dark; for shapes, any number.
+std::string CheckCellCharacters(std::string_view chars, Shading shading = Shading::kDither);
 
 // Whether each cell is lit (1) or dark (0), row by row: brighter than `threshold`.
 std::vector<uint8_t> ThresholdCells(const GrayFrame& picture, int threshold);

@@ -19,6 +19,7 @@
 #include "pending_file.h"
 #include "picture_fit.h"
 #include "progress_bar.h"
+#include "shape_frame.h"
 #include "show_format.h"
 #include "subprocess.h"
 #include "video_frames.h"
@@ -158,11 +159,21 @@ int Convert(const Options& o) {
 
     const PictureBox box =
         FitPicture(media.width, media.height, media.sample_aspect, media.rotation);
-    const std::vector<GrayFrame> frames =
-        ReadVideoFrames(o.input, segment, box, static_cast<long>(count), progress);
-    const CellStyle style{o.lit, o.dark, o.invert};
-    RenderFrames(frames, box, o.shading, style,
-                 [&](const std::string& text) { frames_file.Write(text); });
+    if (o.shading == Shading::kShapes) {
+        // Each frame is drawn and written as it comes: memory stays flat however long the video.
+        StreamVideoFrames(o.input, segment, box.columns * kShapeCellWidth,
+                          box.rows * kShapeCellHeight, static_cast<long>(count), progress,
+                          [&](const GrayFrame& picture) {
+                              frames_file.Write(ShapeFrame(picture, box, o.invert, o.charset));
+                          });
+    } else {
+        // Thresholds are chosen per scene, so these styles need every frame first.
+        const std::vector<GrayFrame> frames =
+            ReadVideoFrames(o.input, segment, box, static_cast<long>(count), progress);
+        const CellStyle style{o.lit, o.dark, o.invert};
+        RenderFrames(frames, box, o.shading, style,
+                     [&](const std::string& text) { frames_file.Write(text); });
+    }
     progress.Finish();
 
     frames_file.Commit();

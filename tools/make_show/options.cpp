@@ -13,10 +13,12 @@ const char kUsage[] =
     "Turns a video into a Starshow show: OUTDIR/frames.txt (80x30 text frames, one every\n"
     "61.64 ms) and OUTDIR/music.mp3 (the video's sound, 192 kbit/s, 44.1 kHz).\n"
     "\n"
-    "  --threshold       lit or dark by a threshold chosen per scene (the default)\n"
+    "By default each cell becomes the character whose shape best draws that part of the picture.\n"
+    "\n"
+    "  --threshold       lit or dark by a threshold chosen per scene\n"
     "  --dither          ordered (Bayer) dithering: grey levels become patterns\n"
     "  --invert          light the picture's dark parts instead of its bright ones\n"
-    "  --chars \"LD\"      the lit and the dark character (default \"* \")\n"
+    "  --chars \"SET\"     only these characters (--threshold, --dither: lit then dark, \"* \")\n"
     "  --start TIME      begin this far into the video (seconds, M:SS or H:MM:SS)\n"
     "  --end TIME        stop there (a show is at most one hour)\n"
     "  --build           then build the program with this show (preset linux) into\n"
@@ -67,6 +69,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
     std::vector<std::string> paths;
+    std::optional<std::string> chars;  // checked once the style is known
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
         return parsed;
@@ -90,11 +93,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!has_value) return fail(arg + " needs a value");
             const std::string& value = args[++i];
             if (arg == "--chars") {
-                if (std::string fault = CheckCellCharacters(value); !fault.empty()) {
-                    return fail(fault);
-                }
-                o.lit = value[0];
-                o.dark = value[1];
+                chars = value;
             } else if (arg == "--build-dir") {
                 if (value.empty()) return fail("--build-dir needs a folder");
                 o.build_dir = value;
@@ -110,6 +109,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help) return parsed;
+    if (chars) {
+        if (std::string fault = CheckCellCharacters(*chars, o.shading); !fault.empty()) {
+            return fail(fault);
+        }
+        if (o.shading == Shading::kShapes) {
+            o.charset = *chars;
+        } else {
+            o.lit = (*chars)[0];
+            o.dark = (*chars)[1];
+        }
+    }
     if (paths.size() != 2) return fail("needs an INPUT video and an OUTDIR");
     if (paths[0].empty() || paths[1].empty()) return fail("INPUT and OUTDIR cannot be empty");
     o.input = paths[0];

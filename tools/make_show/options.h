@@ -13,10 +13,11 @@ namespace makeshow {
 struct Options {
     std::string input;
     std::string outdir;
-    Shading shading = Shading::kSceneThreshold;
+    Shading shading = Shading::kShapes;
     bool invert = false;
     char lit = '*';
     char dark = ' ';
+    std::string charset;          // shapes: the characters to draw with; empty: every printable one
     std::optional<double> start;  // seconds into the input
     std::optional<double> end;
     bool build = false;

@@ -1,35 +1,48 @@
 #include "video_frames.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "fault.h"
 #include "subprocess.h"
 
 namespace makeshow {
 
-std::vector<GrayFrame> ReadVideoFrames(const std::string& input, const Segment& segment,
-                                       const PictureBox& box, long count, ProgressBar& progress) {
-    std::vector<GrayFrame> frames;
-    frames.reserve(static_cast<size_t>(count));
-    if (count <= 0) return frames;
-
-    Subprocess decoder(DecodeFramesArgs(input, segment, box, count));
-    const size_t frame_size = static_cast<size_t>(box.columns) * box.rows;
-    GrayFrame frame{box.columns, box.rows, std::vector<uint8_t>(frame_size)};
+void StreamVideoFrames(const std::string& input, const Segment& segment, int width, int height,
+                       long count, ProgressBar& progress,
+                       const std::function<void(const GrayFrame&)>& take) {
+    if (count <= 0) return;
+    Subprocess decoder(DecodeFramesArgs(input, segment, width, height, count));
+    const size_t frame_size = static_cast<size_t>(width) * height;
+    // Read into `next`; `last` is the last whole frame, kept to stand in for missing ones.
+    GrayFrame next{width, height, std::vector<uint8_t>(frame_size)};
+    GrayFrame last = next;
+    long taken = 0;
     size_t filled = 0;
-    while (static_cast<long>(frames.size()) < count) {
-        const ssize_t got =
-            ReadSome(decoder.out(), frame.luma.data() + filled, frame_size - filled);
+    while (taken < count) {
+        const ssize_t got = ReadSome(decoder.out(), next.luma.data() + filled, frame_size - filled);
         if (got <= 0) break;
         filled += static_cast<size_t>(got);
         if (filled < frame_size) continue;
-        frames.push_back(frame);
+        std::swap(next, last);
+        take(last);
+        ++taken;
         filled = 0;
-        progress.Show("frames", double(frames.size()) / double(count));
+        progress.Show("frames", double(taken) / double(count));
     }
     if (decoder.Wait() != 0) {
         throw Fault(input + ": cannot decode the video: " + decoder.FirstErrorLine());
     }
-    if (frames.empty()) throw Fault(input + ": the video has no frames to show");
-    while (static_cast<long>(frames.size()) < count) frames.push_back(frames.back());
+    if (taken == 0) throw Fault(input + ": the video has no frames to show");
+    for (; taken < count; ++taken) take(last);
+}
+
+std::vector<GrayFrame> ReadVideoFrames(const std::string& input, const Segment& segment,
+                                       const PictureBox& box, long count, ProgressBar& progress) {
+    std::vector<GrayFrame> frames;
+    frames.reserve(static_cast<size_t>(std::max(count, 0L)));
+    StreamVideoFrames(input, segment, box.columns, box.rows, count, progress,
+                      [&](const GrayFrame& frame) { frames.push_back(frame); });
     return frames;
 }
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "glyph_table.h"
@@ -24,23 +26,16 @@ constexpr int kBlockSide = 2;
 constexpr int kBlocksAcross = kCellWidth / kBlockSide;
 constexpr int kBlocksDown = kCellHeight / kBlockSide;
 constexpr int kFeatures = kBlocksAcross * kBlocksDown;
+constexpr int kGridWidth = kColumns * kBlocksAcross;
+constexpr int kGridHeight = kRows * kBlocksDown;
 // Glyphs and picture are compared slightly blurred, as an eye sees text from a little way off:
-// then a glyph's ink counts where it lands roughly, and dense glyphs read as the tones they are.
+// a glyph's ink counts where it lands roughly, and dense glyphs read as the tones they are.
 constexpr float kBlurBlocks = 0.75f;  // Gaussian sigma, in blocks
 constexpr int kBlurRadius = 2;
 // How much a cell's brightness counts against its shape when choosing a glyph.
 constexpr float kToneWeight = 1.0f;
 // The share of a cell's brightness error passed on to the cells not yet drawn.
-constexpr float kDiffusion = 0.7f;
-
-using Features = std::array<float, kFeatures>;
-
-struct Glyph {
-    char character;
-    Features ink;   // block means of coverage, 0 .. 1
-    float mean;     // of `ink`
-    float squares;  // sum of ink^2
-};
+constexpr float kDiffusion = 0.5f;
 
 using Kernel = std::array<float, 2 * kBlurRadius + 1>;
 
@@ -48,20 +43,22 @@ Kernel BlurKernel() {
     Kernel kernel{};
     float sum = 0;
     for (int i = -kBlurRadius; i <= kBlurRadius; ++i) {
-        kernel[size_t(i + kBlurRadius)] =
-            std::exp(-0.5f * float(i * i) / (kBlurBlocks * kBlurBlocks));
-        sum += kernel[size_t(i + kBlurRadius)];
+        const float weight = std::exp(-0.5f * float(i * i) / (kBlurBlocks * kBlurBlocks));
+        kernel[size_t(i + kBlurRadius)] = weight;
+        sum += weight;
     }
-    for (float& k : kernel) k /= sum;
+    for (float& weight : kernel) weight /= sum;
     return kernel;
 }
 
-// Blurs a width x height grid in place, rows then columns; `at` maps a position outside the grid
-// to one inside it.
+// Blurs a width x height grid, rows then columns; `at` maps a position outside the grid to one
+// inside it.
 template <typename Wrap>
 void Blur(std::vector<float>& grid, int width, int height, Wrap at) {
     static const Kernel kernel = BlurKernel();
-    std::vector<float> pass(grid.size());
+    // Kept between frames: a frame's worth of memory, not a frame's worth of page faults.
+    thread_local std::vector<float> pass;
+    pass.resize(grid.size());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             float sum = 0;
@@ -90,32 +87,50 @@ int Clamped(int i, int size) {
     return std::clamp(i, 0, size - 1);
 }
 
-// The glyphs allowed by `charset` (all printable ones when empty; always the space).
-std::vector<Glyph> AllowedGlyphs(const std::string& charset) {
-    std::vector<Glyph> glyphs;
+// The glyphs that may be drawn, feature by feature across all glyphs, so that one cell's
+// comparison with every glyph runs as straight vector arithmetic.
+struct GlyphSet {
+    std::string characters;
+    std::vector<float> ink;    // [feature][glyph]: block means of coverage, 0 .. 1, blurred
+    std::vector<float> means;  // [glyph]
+    std::vector<float> base;   // [glyph]: the parts of a cell's cost that are the glyph's own
+    float white = 0;           // the inkiest glyph's mean: as bright as text gets
+};
+
+GlyphSet AllowedGlyphs(const std::string& charset) {
+    GlyphSet set;
+    std::vector<std::vector<float>> features;
     for (int index = 0; index < kGlyphCount; ++index) {
         const char character = char(kFirstGlyph + index);
         if (character != ' ' && !charset.empty() && charset.find(character) == std::string::npos) {
             continue;
         }
-        Glyph glyph{character, {}, 0, 0};
+        std::vector<float> grid(kFeatures, 0);
         for (int y = 0; y < kCellHeight; ++y) {
             for (int x = 0; x < kCellWidth; ++x) {
-                glyph.ink[(y / kBlockSide) * kBlocksAcross + x / kBlockSide] +=
+                grid[size_t((y / kBlockSide) * kBlocksAcross + x / kBlockSide)] +=
                     kGlyphCoverage[index][y * kCellWidth + x] / (255.0f * kBlockSide * kBlockSide);
             }
         }
         // Blurred as if among copies of itself, so that a field of it stays even.
-        std::vector<float> grid(glyph.ink.begin(), glyph.ink.end());
         Blur(grid, kBlocksAcross, kBlocksDown, Wrapped);
-        std::copy(grid.begin(), grid.end(), glyph.ink.begin());
-        for (float v : glyph.ink) {
-            glyph.mean += v / kFeatures;
-            glyph.squares += v * v;
-        }
-        glyphs.push_back(glyph);
+        set.characters += character;
+        features.push_back(grid);
     }
-    return glyphs;
+    const size_t count = set.characters.size();
+    set.ink.resize(kFeatures * count);
+    for (size_t g = 0; g < count; ++g) {
+        float mean = 0, squares = 0;
+        for (size_t k = 0; k < kFeatures; ++k) {
+            set.ink[k * count + g] = features[g][k];
+            mean += features[g][k] / kFeatures;
+            squares += features[g][k] * features[g][k];
+        }
+        set.means.push_back(mean);
+        set.base.push_back(squares + kToneWeight * kFeatures * mean * mean);
+        set.white = std::max(set.white, mean);
+    }
+    return set;
 }
 
 }  // namespace
@@ -126,14 +141,18 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
         throw std::invalid_argument("RenderFrame: the picture is not 640x480");
     }
-    const std::vector<Glyph> glyphs = AllowedGlyphs(options.charset);
-    // White is the inkiest allowed glyph: brighter than that, text cannot be.
-    float white = 0;
-    for (const Glyph& glyph : glyphs) white = std::max(white, glyph.mean);
-    const float to_ink = white / (255.0f * kBlockSide * kBlockSide);
-    constexpr int kGridWidth = kColumns * kBlocksAcross;
-    constexpr int kGridHeight = kRows * kBlocksDown;
-    std::vector<float> grid(size_t(kGridWidth) * kGridHeight, 0);
+    // A video's frames all ask for the same characters: prepare them once.
+    thread_local std::optional<std::pair<std::string, GlyphSet>> prepared;
+    if (!prepared || prepared->first != options.charset) {
+        prepared.emplace(options.charset, AllowedGlyphs(options.charset));
+    }
+    const GlyphSet& glyphs = prepared->second;
+    const size_t count = glyphs.characters.size();
+
+    // The picture in glyph units: white is the inkiest glyph, as bright as text gets.
+    const float to_ink = glyphs.white / (255.0f * kBlockSide * kBlockSide);
+    thread_local std::vector<float> grid;
+    grid.assign(size_t(kGridWidth) * kGridHeight, 0);
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* line = &picture.pixels[size_t(y) * size_t(picture.width)];
         float* blocks = &grid[size_t(y / kBlockSide) * kGridWidth];
@@ -143,40 +162,45 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
 
     // Brightness still owed, per cell of this row and the next (Floyd-Steinberg weights).
     std::vector<float> owed(kColumns + 2, 0), owed_next(kColumns + 2, 0);
+    std::vector<float> score(count);
     std::string text(size_t(show_format::kFrameCharacters), ' ');
     for (int row = 0; row < kRows; ++row) {
         const bool leftward = row % 2 == 1;  // serpentine: no drift to one side
         for (int step = 0; step < kColumns; ++step) {
             const int column = leftward ? kColumns - 1 - step : step;
-            Features target{};
-            for (int y = 0; y < kCellHeight; ++y) {
-                const uint8_t* line =
-                    &picture.pixels[size_t(row * kCellHeight + y) * size_t(picture.width) +
-                                    size_t(column * kCellWidth)];
-                for (int x = 0; x < kCellWidth; ++x) {
-                    target[(y / kBlockSide) * kBlocksAcross + x / kBlockSide] += line[x] * to_ink;
-                }
+            std::array<float, kFeatures> target;
+            for (int y = 0; y < kBlocksDown; ++y) {
+                const float* blocks = &grid[size_t(row * kBlocksDown + y) * kGridWidth +
+                                            size_t(column * kBlocksAcross)];
+                std::copy(blocks, blocks + kBlocksAcross, &target[size_t(y * kBlocksAcross)]);
             }
+            // Black stays black: dark bars and night skies take no ink owed by their neighbours.
+            if (*std::max_element(target.begin(), target.end()) <= 0) continue;
             const float carried = owed[size_t(column + 1)];
             float mean = 0;
             for (float& v : target) {
                 v += carried;
                 mean += v / kFeatures;
             }
-            const Glyph* best = &glyphs.front();
-            float best_cost = 0;
-            for (const Glyph& glyph : glyphs) {
-                float dot = 0;
-                for (int k = 0; k < kFeatures; ++k) dot += target[size_t(k)] * glyph.ink[size_t(k)];
-                const float tone = mean - glyph.mean;
-                const float cost = glyph.squares - 2 * dot + kToneWeight * kFeatures * tone * tone;
-                if (&glyph == &glyphs.front() || cost < best_cost) {
-                    best = &glyph;
+            // cost = |target - ink|^2 + w N (mean - glyph mean)^2, less what is the same for all.
+            const float tone = kToneWeight * kFeatures * mean;
+            for (size_t g = 0; g < count; ++g) score[g] = tone * glyphs.means[g];
+            for (size_t k = 0; k < kFeatures; ++k) {
+                const float t = target[k];
+                const float* ink = &glyphs.ink[k * count];
+                for (size_t g = 0; g < count; ++g) score[g] += t * ink[g];
+            }
+            size_t best = 0;
+            float best_cost = glyphs.base[0] - 2 * score[0];
+            for (size_t g = 1; g < count; ++g) {
+                const float cost = glyphs.base[g] - 2 * score[g];
+                if (cost < best_cost) {
+                    best = g;
                     best_cost = cost;
                 }
             }
-            text[size_t(row * kColumns + column)] = best->character;
-            const float error = (mean - best->mean) * kDiffusion;
+            text[size_t(row * kColumns + column)] = glyphs.characters[best];
+            const float error = (mean - glyphs.means[best]) * kDiffusion;
             const int ahead = leftward ? -1 : 1;
             owed[size_t(column + 1 + ahead)] += error * 7 / 16;
             owed_next[size_t(column + 1 - ahead)] += error * 3 / 16;

@@ -1,0 +1,272 @@
+// Scores text pictures against their sources as a viewer sees them: every tool's text drawn with
+// the same glyphs into the 640x480 canvas, both pictures blurred, then SSIM. Draws our own text
+// with the renderer, times it, and writes side-by-side pictures (source | ours | best peer).
+//   picture_score LIST OUTDIR
+// LIST: a line per input, "NAME KIND SOURCE.pgm PEER..."; each peer's text is in
+// OUTDIR/NAME.PEER.txt and, the other polarity, OUTDIR/NAME.PEER.inverted.txt.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glyph_table.h"
+#include "text_render.h"
+
+namespace {
+
+using namespace show_format;
+using Image = std::vector<float>;  // kCanvasWidth x kCanvasHeight
+
+bool ReadPgm(const std::string& path, Image& image) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    if (magic != "P5" || width != kCanvasWidth || height != kCanvasHeight || depth != 255)
+        return false;
+    std::vector<unsigned char> bytes(size_t(width) * height);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    image.assign(bytes.begin(), bytes.end());
+    return bool(in);
+}
+
+void WritePgm(const std::string& path, const std::vector<Image>& panels) {
+    std::ofstream out(path, std::ios::binary);
+    const int width = kCanvasWidth * int(panels.size());
+    out << "P5\n" << width << " " << kCanvasHeight << "\n255\n";
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        for (const Image& panel : panels) {
+            for (int x = 0; x < kCanvasWidth; ++x) {
+                out.put(
+                    char(std::clamp(std::lround(panel[size_t(y * kCanvasWidth + x)]), 0L, 255L)));
+            }
+        }
+    }
+}
+
+// A tool's output as the 80x30 grid: colour escapes dropped, anything but printable ASCII a space.
+std::string ReadGrid(const std::string& path, bool& found) {
+    std::ifstream in(path, std::ios::binary);
+    found = bool(in);
+    std::string grid(size_t(kFrameCharacters), ' ');
+    std::string line;
+    for (int row = 0; row < kRows && std::getline(in, line); ++row) {
+        int column = 0;
+        for (size_t i = 0; i < line.size() && column < kColumns; ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c == 0x1b) {  // ESC [ ... final letter
+                while (i + 1 < line.size() &&
+                       !std::isalpha(static_cast<unsigned char>(line[++i]))) {
+                }
+                continue;
+            }
+            if (c == '\r') continue;
+            if ((c & 0xc0) == 0x80) continue;  // a UTF-8 continuation byte
+            grid[size_t(row * kColumns + column++)] = c >= 0x20 && c < 0x7f ? char(c) : ' ';
+        }
+    }
+    return grid;
+}
+
+// The inkiest printable glyph's mean coverage: a cell of it counts as white.
+float WhiteInk() {
+    float white = 0;
+    for (int g = 0; g < textrender::kGlyphCount; ++g) {
+        float sum = 0;
+        for (int p = 0; p < textrender::kGlyphPixels; ++p) sum += textrender::kGlyphCoverage[g][p];
+        white = std::max(white, sum / textrender::kGlyphPixels);
+    }
+    return white;
+}
+
+// The text as a viewer's screen shows it, white on black, brightness scaled to WhiteInk.
+Image Draw(const std::string& grid) {
+    static const float scale = 255.0f / WhiteInk();
+    Image image(size_t(kCanvasWidth) * kCanvasHeight, 0);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const uint8_t* glyph =
+                textrender::kGlyphCoverage[grid[size_t(row * kColumns + column)] -
+                                           textrender::kFirstGlyph];
+            for (int y = 0; y < kCellHeight; ++y) {
+                for (int x = 0; x < kCellWidth; ++x) {
+                    image[size_t((row * kCellHeight + y) * kCanvasWidth + column * kCellWidth +
+                                 x)] = glyph[y * kCellWidth + x] * scale;
+                }
+            }
+        }
+    }
+    return image;
+}
+
+Image Blur(const Image& image, float sigma, int width = kCanvasWidth, int height = kCanvasHeight) {
+    if (sigma <= 0) return image;
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<float> kernel;
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        kernel.push_back(std::exp(-0.5f * float(i * i) / (sigma * sigma)));
+        sum += kernel.back();
+    }
+    for (float& k : kernel) k /= sum;
+    Image pass(image.size()), out(image.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float v = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                v += kernel[size_t(i + radius)] *
+                     image[size_t(y * width + std::clamp(x + i, 0, width - 1))];
+            }
+            pass[size_t(y * width + x)] = v;
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            float v = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                v += kernel[size_t(i + radius)] *
+                     pass[size_t(std::clamp(y + i, 0, height - 1) * width + x)];
+            }
+            out[size_t(y * width + x)] = v;
+        }
+    }
+    return out;
+}
+
+// Mean SSIM with the usual 11x11 Gaussian window (sigma 1.5) and constants.
+double Ssim(const Image& a, const Image& b) {
+    const size_t n = a.size();
+    Image aa(n), bb(n), ab(n);
+    for (size_t i = 0; i < n; ++i) {
+        aa[i] = a[i] * a[i];
+        bb[i] = b[i] * b[i];
+        ab[i] = a[i] * b[i];
+    }
+    const Image ma = Blur(a, 1.5f), mb = Blur(b, 1.5f);
+    const Image saa = Blur(aa, 1.5f), sbb = Blur(bb, 1.5f), sab = Blur(ab, 1.5f);
+    const double c1 = std::pow(0.01 * 255, 2), c2 = std::pow(0.03 * 255, 2);
+    double total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double va = saa[i] - double(ma[i]) * ma[i];
+        const double vb = sbb[i] - double(mb[i]) * mb[i];
+        const double cov = sab[i] - double(ma[i]) * mb[i];
+        total += (2.0 * ma[i] * mb[i] + c1) * (2 * cov + c2) /
+                 ((double(ma[i]) * ma[i] + double(mb[i]) * mb[i] + c1) * (va + vb + c2));
+    }
+    return total / double(n);
+}
+
+struct Score {
+    double blur4 = 0, blur2 = 0, plain = 0;
+};
+
+// The text judged at the viewer's distance (4 px), nearer (2 px) and pixel for pixel.
+Score Judge(const Image& source, const Image& text) {
+    Score score;
+    double* figures[] = {&score.blur4, &score.blur2, &score.plain};
+    const float sigmas[] = {4, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        Image seen = Blur(text, sigmas[i]);
+        for (float& v : seen) v = std::min(v, 255.0f);
+        *figures[i] = Ssim(Blur(source, sigmas[i]), seen);
+    }
+    return score;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: picture_score LIST OUTDIR\n";
+        return 2;
+    }
+    const std::string outdir = argv[2];
+    std::ifstream list(argv[1]);
+    std::map<std::string, std::map<std::string, std::vector<double>>> means;  // kind, tool
+    double render_seconds = 0;
+    int renders = 0;
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream words(line);
+        std::string name, kind, source_path, peer;
+        words >> name >> kind >> source_path;
+        Image source;
+        if (!ReadPgm(source_path, source)) {
+            std::cerr << "picture_score: " << source_path << ": not a 640x480 PGM\n";
+            return 1;
+        }
+        textrender::GreyImage grey;
+        for (size_t i = 0; i < source.size(); ++i) grey.pixels[i] = uint8_t(source[i]);
+        const auto start = std::chrono::steady_clock::now();
+        std::string ours;
+        constexpr int kRepeats = 20;
+        for (int i = 0; i < kRepeats; ++i) ours = textrender::RenderFrame(grey);
+        render_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        renders += kRepeats;
+        std::ofstream(outdir + "/" + name + ".ours.txt", std::ios::binary) << ours;
+
+        std::printf("\n%s (%s)\n%-22s %8s %8s %8s\n", name.c_str(), kind.c_str(), "tool",
+                    "SSIM@4px", "SSIM@2px", "SSIM");
+        const Image ours_image = Draw(ours);
+        const Score our_score = Judge(source, ours_image);
+        std::printf("%-22s %8.4f %8.4f %8.4f\n", "ours", our_score.blur4, our_score.blur2,
+                    our_score.plain);
+        auto& tools = means[kind];
+        tools["ours"].insert(tools["ours"].end(),
+                             {our_score.blur4, our_score.blur2, our_score.plain});
+        Image best_peer;
+        double best_peer_score = -2;
+        while (words >> peer) {
+            // Each peer in both polarities; the better one counts.
+            Score best{-2, -2, -2};
+            std::string best_label;
+            Image best_image;
+            for (const std::string polarity : {"", ".inverted"}) {
+                bool found = false;
+                const std::string grid =
+                    ReadGrid(outdir + "/" + name + "." + peer + polarity + ".txt", found);
+                if (!found) continue;
+                const Image image = Draw(grid);
+                const Score score = Judge(source, image);
+                if (score.blur4 > best.blur4) {
+                    best = score;
+                    best_label = peer + (polarity.empty() ? "" : " (inverted)");
+                    best_image = image;
+                }
+            }
+            if (best_label.empty()) continue;
+            std::printf("%-22s %8.4f %8.4f %8.4f\n", best_label.c_str(), best.blur4, best.blur2,
+                        best.plain);
+            tools[peer].insert(tools[peer].end(), {best.blur4, best.blur2, best.plain});
+            if (best.blur4 > best_peer_score) {
+                best_peer_score = best.blur4;
+                best_peer = best_image;
+            }
+        }
+        if (!best_peer.empty()) {
+            WritePgm(outdir + "/" + name + ".side-by-side.pgm", {source, ours_image, best_peer});
+        }
+    }
+    std::printf("\nMeans (SSIM@4px, SSIM@2px, SSIM) per tool\n");
+    for (const auto& [kind, tools] : means) {
+        std::printf("%s\n", kind.c_str());
+        for (const auto& [tool, figures] : tools) {
+            double sums[3] = {0, 0, 0};
+            for (size_t i = 0; i < figures.size(); ++i) sums[i % 3] += figures[i];
+            const double n = double(figures.size() / 3);
+            std::printf("  %-20s %8.4f %8.4f %8.4f   (%d inputs)\n", tool.c_str(), sums[0] / n,
+                        sums[1] / n, sums[2] / n, int(n));
+        }
+    }
+    std::printf("\nours: %.0f frames per second (%.2f ms a frame, one core)\n",
+                renders / render_seconds, 1000 * render_seconds / renders);
+    return 0;
+}

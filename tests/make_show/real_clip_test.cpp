@@ -1,0 +1,39 @@
+// make-show end to end on a real clip, drawn in the default style.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "show_files.h"
+#include "tool_run.h"
+
+namespace maketest {
+namespace {
+
+TEST(MakeShowRealClip, DrawsTheStreetWithManyCharacters) {
+    const std::string outdir = MakeTempDir() + "/show";
+    const RunResult r = RunTool({MAKE_SHOW_PROGRAM, "--end", "3", REAL_CLIP, outdir});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("has no sound"), std::string::npos) << r.err;
+    const std::vector<std::string> frames = SplitFrames(ReadFile(outdir + "/frames.txt"));
+    ASSERT_EQ(frames.size(), 49u) << "round(3000 ms / 61.64 ms)";
+    std::string printable;
+    for (char c = 0x20; c < 0x7f; ++c) printable += c;
+    std::set<char> used;
+    for (const std::string& frame : frames) {
+        ASSERT_EQ(FrameFault(frame, printable), "");
+        used.insert(frame.begin(), frame.end());
+    }
+    EXPECT_GT(used.size(), 30u) << "shapes and tones, not lit and dark";
+    // The 16:9 clip is letterboxed: the top and bottom lines are dark bars.
+    for (const std::string& frame : frames) {
+        EXPECT_EQ(frame.substr(0, 80), std::string(80, ' '));
+        EXPECT_EQ(frame.substr(29 * 82, 80), std::string(80, ' '));
+    }
+    EXPECT_NE(frames.front(), frames.back()) << "the camera moves";
+    std::filesystem::remove_all(std::filesystem::path(outdir).parent_path());
+}
+
+}  // namespace
+}  // namespace maketest
