@@ -3,14 +3,17 @@
 // encoder is needed).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "frames/choreography.h"
 #include "icon/icon_art.h"
 #include "music/band_levels.h"
+#include "music/loudness.h"
 #include "music/render.h"
 #include "res_files.h"
+#include "timeline/show_clock.h"
 #include "util/sha256.h"
 
 namespace {
@@ -47,6 +50,41 @@ TEST(Generators, MusicAndItsBandLevelsAreReproducedAtShowLoudness) {
     EXPECT_EQ(showgen::Sha256Hex(showgen::PcmBytes(master.samples)), expected);
     EXPECT_EQ(showgen::BandsText(showgen::MeasureBands(master.samples)),
               ReadResText("music_bands.txt"));
+}
+
+// The piece has contrast: the climax stands out above the first theme, the breakdown and the
+// reprise fall well below it, and the sides are not one mono signal.
+TEST(Generators, MusicRisesToItsClimaxInAWideStereoImage) {
+    const showgen::Master master = showgen::RenderMaster();
+    auto side = [&](int channel, const showgen::SectionSpan& span) {
+        size_t from = size_t(showgen::BarSeconds(span.first_bar) * showgen::kSampleRate);
+        size_t to =
+            size_t(showgen::BarSeconds(span.first_bar + span.bar_count) * showgen::kSampleRate);
+        std::vector<float> out;
+        for (size_t i = from; i < to; ++i)
+            out.push_back(master.samples[2 * i + channel] / 32768.0f);
+        return out;
+    };
+    auto loudness = [&](showgen::Section section) {
+        for (const showgen::SectionSpan& span : showgen::kSections) {
+            if (span.section == section) {
+                return showgen::IntegratedLoudness(side(0, span), side(1, span),
+                                                   showgen::kSampleRate);
+            }
+        }
+        return 0.0;
+    };
+    const double climax = loudness(showgen::Section::kClimax);
+    EXPECT_GE(climax, loudness(showgen::Section::kThemeA) + 2);
+    EXPECT_LE(loudness(showgen::Section::kBreakdown), climax - 3);
+    EXPECT_LE(loudness(showgen::Section::kReprise), climax - 3);
+
+    double ll = 0, rr = 0, lr = 0;
+    for (size_t i = 0; i < master.samples.size(); i += 2) {
+        double l = master.samples[i], r = master.samples[i + 1];
+        ll += l * l, rr += r * r, lr += l * r;
+    }
+    EXPECT_LE(lr / std::sqrt(ll * rr), 0.7) << "left/right correlation";
 }
 
 TEST(Sha256, MatchesPublishedDigests) {
