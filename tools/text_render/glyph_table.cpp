@@ -3,6 +3,8 @@
 
 namespace textrender {
 
+// A glyph is 16 rows of 8 pixels.
+// clang-format off
 const uint8_t kGlyphCoverage[kGlyphCount][kGlyphPixels] = {
     // ' '
       0,  0,  0,  0,  0,  0,  0,  0,
@@ -1620,5 +1622,6 @@ const uint8_t kGlyphCoverage[kGlyphCount][kGlyphPixels] = {
       0,  0,  0,  0,  0,  0,  0,  0,
       0,  0,  0,  0,  0,  0,  0,  0,
 };
+// clang-format on
 
 }  // namespace textrender

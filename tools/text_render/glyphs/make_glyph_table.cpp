@@ -79,8 +79,10 @@ int main(int argc, char** argv) {
         << " dpi: do not edit.\n"
            "#include \"glyph_table.h\"\n\n"
            "namespace textrender {\n\n"
+           "// A glyph is 16 rows of 8 pixels.\n"
+           "// clang-format off\n"
            "const uint8_t kGlyphCoverage[kGlyphCount][kGlyphPixels] = {\n"
-        << table << "};\n\n}  // namespace textrender\n";
+        << table << "};\n// clang-format on\n\n}  // namespace textrender\n";
     out.close();
     if (!out) {
         std::cerr << "make_glyph_table: cannot write " << argv[2] << "\n";
