@@ -37,8 +37,11 @@ TEST(FramesText, EveryLineIsEightyCellsEndedByCrLf) {
     for (size_t line = 0; line < Frames().size() / kLineBytes; ++line) {
         std::string_view text = std::string_view(Frames()).substr(line * kLineBytes, kLineBytes);
         ASSERT_EQ(text.substr(kColumns), "\r\n") << "line " << line;
-        ASSERT_EQ(text.substr(0, kColumns).find_first_not_of("* "), std::string_view::npos)
-            << "line " << line << " has a character other than '*' and blank";
+        for (char c : text.substr(0, kColumns)) {
+            ASSERT_TRUE(c >= 0x20 && c <= 0x7e)
+                << "line " << line << " has a byte " << int(static_cast<unsigned char>(c))
+                << " that is not printable ASCII";
+        }
     }
 }
 
@@ -53,7 +56,7 @@ TEST(FramesText, NeverStandsStillLongerThanFiveSeconds) {
 }
 
 // A flash is a jump in brightness and back. Brightness here is the share of lit
-// cells; a jump is a change of a tenth of the screen or more between frames.
+// (not blank) cells; a jump is a change of a tenth of the screen or more between frames.
 // Three flashes a second make six jumps, so a second may hold at most six.
 TEST(FramesText, HasNoLargeFlashesFasterThanThreeASecond) {
     const size_t frames = Frames().size() / kFrameBytes;
@@ -61,7 +64,8 @@ TEST(FramesText, HasNoLargeFlashesFasterThanThreeASecond) {
     long previous_lit = -1;
     for (size_t i = 0; i < frames; ++i) {
         std::string_view frame = Frame(i);
-        long lit = static_cast<long>(std::count(frame.begin(), frame.end(), '*'));
+        long lit = static_cast<long>(kRows * kColumns) -
+                   static_cast<long>(std::count(frame.begin(), frame.end(), ' '));
         if (previous_lit >= 0 &&
             std::labs(lit - previous_lit) * 10 >= static_cast<long>(kColumns * kRows)) {
             jumps.push_back(i);

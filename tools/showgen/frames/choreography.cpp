@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 
 #include "frames/scenes.h"
 #include "timeline/show_clock.h"
@@ -10,56 +11,51 @@ namespace showgen {
 namespace {
 
 // Bars line up with the music's sections (see timeline/show_clock.h).
-constexpr std::array<Cue, 18> kCues = {{
+constexpr std::array<Cue, 17> kCues = {{
     {0, StarfieldScene, Transition::kCut, 0, "flight through the stars"},
-    {4, TitleZoomScene, Transition::kCut, 0, "STARSHOW zooms out of the stars"},
+    {4, TitleScene, Transition::kDissolve, 8, "STARSHOW lands letter by letter"},
     {8, DancerScene, Transition::kWipeRight, 8, "theme A: a dancer, a pose on every beat"},
     {16, DancerTrioScene, Transition::kIris, 16, "two more dancers answer her"},
-    {24, CubeScene, Transition::kWipeDiagonal, 16, "theme B: a cube spins on the beat"},
-    {32, OrbitScene, Transition::kDissolve, 16, "a ringed planet and its moons"},
-    {40, RocketScene, Transition::kBlinds, 16, "theme A returns: a rocket flies"},
-    {48, EqualizerScene, Transition::kWipeRight, 8, "the band as an equaliser"},
-    {56, MoonScene, Transition::kDissolve, 32, "breakdown: moonrise, bells as stars"},
-    {64, TunnelScene, Transition::kIris, 16, "build-up: a tunnel, faster and faster"},
+    {24, CubeScene, Transition::kWipeDiagonal, 16, "theme B: a cube turns on the beat"},
+    {32, PlanetScene, Transition::kDissolve, 16, "a ringed planet turns, moons go round"},
+    {40, RocketScene, Transition::kWipeRight, 16, "theme A returns: a rocket flies"},
+    {48, EqualizerScene, Transition::kWipeRight, 8, "the track's own bands as an equaliser"},
+    {56, NightScene, Transition::kDissolve, 32, "breakdown: moonrise, bells as stars"},
+    {64, TunnelScene, Transition::kIris, 16, "build-up: a ring a beat, faster and faster"},
     {78, CountdownScene, Transition::kCut, 0, "countdown 4 3 2 1"},
-    {80, StarBurstScene, Transition::kCut, 0, "climax: a burst, a star grows"},
-    {84, StarTitleScene, Transition::kCut, 0, "the title slides through the star"},
-    {88, DancerLineScene, Transition::kBlinds, 16, "five dancers and fireworks"},
+    {80, DropScene, Transition::kCut, 0, "climax: the drop, a star bursts out"},
+    {84, StarTitleScene, Transition::kCut, 0, "the title inside the star"},
+    {88, FinaleScene, Transition::kIris, 16, "four dancers and fireworks"},
     {96, RocketAwayScene, Transition::kWipeDiagonal, 16, "reprise: the rocket flies away"},
-    {100, WaveTitleScene, Transition::kDissolve, 16, "the title waves goodbye"},
-    {104, CreditsScene, Transition::kWipeRight, 8, "ending: credits roll"},
-    {108, TheEndScene, Transition::kDissolve, 16, "THE END, then the stars"},
+    {104, CreditsScene, Transition::kDissolve, 16, "ending: credits roll, a row a beat"},
+    {108, TheEndScene, Transition::kDissolve, 16, "THE END, and the stars fade"},
 }};
 
-Canvas Draw(const Cue& cue, int frame) {
-    Canvas canvas;
-    Moment moment{frame, static_cast<double>(frame - BarFrame(cue.bar)) / kFramesPerBeat};
-    cue.scene(canvas, moment);
-    return canvas;
+Frame Draw(const Cue& cue, int frame, const std::vector<BandFrame>& bands) {
+    Frame out;
+    Moment moment{frame, double(frame - BarFrame(cue.bar)) / kFramesPerBeat, &bands};
+    cue.scene(out, moment);
+    return out;
 }
 
-// True where the incoming scene already shows, `progress` of the way through.
-bool Incoming(Transition transition, int col, int row, double progress) {
-    static constexpr int kBayer[4][4] = {
-        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+// How much of the incoming scene shows at (x, y), `progress` of the way through; the edges of
+// wipes and the iris are soft, a few cells wide.
+double Incoming(Transition transition, double x, double y, double progress) {
+    constexpr double kSoft = 40;  // pixels
+    const double w = Picture::kWidth, h = Picture::kHeight;
     switch (transition) {
         case Transition::kCut:
-            return true;
+            return 1;
         case Transition::kWipeRight:
-            return col < progress * Canvas::kWidth;
+            return Clamp01((progress * (w + kSoft) - x) / kSoft);
         case Transition::kWipeDiagonal:
-            return col + (Canvas::kHeight - row) * 2 <
-                   progress * (Canvas::kWidth + 2 * Canvas::kHeight);
-        case Transition::kIris: {
-            double u = (col + 0.5 - 40) / 2, v = row + 0.5 - 15;
-            return std::sqrt(u * u + v * v) < progress * 25;
-        }
+            return Clamp01((progress * (w + h + kSoft) - (x + (h - y))) / kSoft);
+        case Transition::kIris:
+            return Clamp01((progress * (420 + kSoft) - std::hypot(x - w / 2, y - h / 2)) / kSoft);
         case Transition::kDissolve:
-            return (kBayer[row % 4][col % 4] + 0.5) / 16.0 < progress;
-        case Transition::kBlinds:
-            return (row % 6) < progress * 6;
+            return progress;
     }
-    return true;
+    return 1;
 }
 
 }  // namespace
@@ -68,31 +64,47 @@ std::span<const Cue> RunningOrder() {
     return kCues;
 }
 
-Canvas RenderFrame(int frame) {
+std::string RenderFrame(int frame, const std::vector<BandFrame>& bands) {
     size_t index = 0;
-    while (index + 1 < kCues.size() && BarFrame(kCues[index + 1].bar) <= frame) {
-        ++index;
-    }
+    while (index + 1 < kCues.size() && BarFrame(kCues[index + 1].bar) <= frame) ++index;
     const Cue& cue = kCues[index];
-    Canvas now = Draw(cue, frame);
+    Frame now = Draw(cue, frame, bands);
     int into = frame - BarFrame(cue.bar);
-    if (index == 0 || into >= cue.transition_frames) return now;
-    Canvas before = Draw(kCues[index - 1], frame);
-    double progress = (into + 1.0) / (cue.transition_frames + 1.0);
-    Canvas mixed;
-    for (int row = 0; row < Canvas::kHeight; ++row) {
-        for (int col = 0; col < Canvas::kWidth; ++col) {
-            bool incoming = Incoming(cue.transition, col, row, progress);
-            mixed.Set(col, row, incoming ? now.Get(col, row) : before.Get(col, row));
-        }
+    if (index > 0 && into < cue.transition_frames) {
+        double progress = (into + 1.0) / (cue.transition_frames + 1.0);
+        Frame before = Draw(kCues[index - 1], frame, bands);
+        before.picture.Blend(now.picture, [&](double x, double y) {
+            return Incoming(cue.transition, x, y, progress);
+        });
+        now.picture = before.picture;
+        // Words change hands halfway.
+        if (progress < 0.5) now.text = before.text;
     }
-    return mixed;
+    std::string text = textrender::RenderFrame(now.picture.Grey());
+    now.text.Over(text);
+    return text;
 }
 
-std::string RenderFramesText() {
+std::string RenderFramesText(const std::vector<BandFrame>& bands) {
+    // Frames are independent: draw them on every core, each thread a stride of them.
+    std::vector<std::string> frames(static_cast<size_t>(kFrameCount));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (size_t f = t; f < frames.size(); f += threads)
+                frames[f] = RenderFrame(int(f), bands);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
     std::string text;
-    text.reserve(static_cast<size_t>(kFrameCount) * show_format::kFrameBytes);
-    for (int frame = 0; frame < kFrameCount; ++frame) text += RenderFrame(frame).Text();
+    text.reserve(size_t(kFrameCount) * show_format::kFrameBytes);
+    for (const std::string& frame : frames) {
+        for (int row = 0; row < show_format::kRows; ++row) {
+            text.append(frame, size_t(row) * show_format::kColumns, show_format::kColumns);
+            text += "\r\n";
+        }
+    }
     return text;
 }
 

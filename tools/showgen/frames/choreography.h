@@ -1,17 +1,17 @@
-// The running order of the show: which scene plays from which bar, and how
-// each one takes over from the last.
+// The running order of the show: which scene plays from which bar, and how each one takes over
+// from the last.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "frames/canvas.h"
 #include "frames/scene_kit.h"
 
 namespace showgen {
 
-enum class Transition { kCut, kWipeRight, kWipeDiagonal, kIris, kDissolve, kBlinds };
+enum class Transition { kCut, kWipeRight, kWipeDiagonal, kIris, kDissolve };
 
 struct Cue {
     int bar;  // the scene starts on this bar's downbeat
@@ -23,10 +23,10 @@ struct Cue {
 
 std::span<const Cue> RunningOrder();
 
-// Frame `frame` of the show.
-Canvas RenderFrame(int frame);
+// Frame `frame` of the show as 2,400 characters, row by row.
+std::string RenderFrame(int frame, const std::vector<BandFrame>& bands);
 
 // The whole show as the frames text.
-std::string RenderFramesText();
+std::string RenderFramesText(const std::vector<BandFrame>& bands);
 
 }  // namespace showgen

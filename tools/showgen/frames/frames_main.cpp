@@ -1,8 +1,10 @@
-// Writes the show's frames text, in the layout of show_format.h. With --order, prints the
-// running order instead.
+// Writes the show's frames text, in the layout of show_format.h, drawn with the music's band
+// levels. With --order, prints the running order instead.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "frames/choreography.h"
@@ -16,15 +18,24 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 2) {
-        std::cerr << "usage: showgen_frames OUT_frames.txt | --order\n";
+    if (argc != 3) {
+        std::cerr << "usage: showgen_frames IN_music_bands.txt OUT_frames.txt | --order\n";
         return 2;
     }
-    const std::string text = showgen::RenderFramesText();
-    std::ofstream out(argv[1], std::ios::binary);
+    std::ifstream bands_in(argv[1], std::ios::binary);
+    std::string bands_text((std::istreambuf_iterator<char>(bands_in)),
+                           std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text = showgen::RenderFramesText(showgen::ParseBands(bands_text));
+    } catch (const std::runtime_error& error) {
+        std::cerr << "showgen_frames: " << argv[1] << ": " << error.what() << "\n";
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out) {
-        std::cerr << "showgen_frames: cannot write " << argv[1] << "\n";
+        std::cerr << "showgen_frames: cannot write " << argv[2] << "\n";
         return 1;
     }
     std::printf("frames: %d frames, %zu bytes\n", showgen::kFrameCount, text.size());

@@ -1,30 +1,39 @@
-// What every scene gets to know about "now", and small helpers they share.
+// What every scene gets to know about "now", what it draws on, and small helpers they share.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include "frames/canvas.h"
+#include "frames/picture.h"
+#include "frames/text_layer.h"
+#include "music/band_levels.h"
 #include "timeline/show_clock.h"
 
 namespace showgen {
 
 struct Moment {
-    int frame;     // frame of the show
-    double local;  // beats since the scene's cue
+    int frame;                            // frame of the show
+    double local;                         // beats since the scene's cue
+    const std::vector<BandFrame>* bands;  // the music's band levels, frame by frame
     double beat() const { return static_cast<double>(frame) / kFramesPerBeat; }
-    int bar() const { return frame / kFramesPerBar; }
     // 0 on each beat, rising to 1 just before the next.
     double beat_phase() const { return beat() - std::floor(beat()); }
-    double seconds() const { return frame * kFrameSeconds; }
 };
 
-using Scene = void (*)(Canvas&, const Moment&);
+// One frame being made: the picture, and the words laid over it.
+struct Frame {
+    Picture picture;
+    TextLayer text;
+};
 
-// 1 on the beat, fading over it: drives accents.
-inline double Pulse(const Moment& m, double sharpness = 5.0) {
-    return std::exp(-m.beat_phase() * sharpness);
-}
+using Scene = void (*)(Frame&, const Moment&);
+
+// The middle of the picture.
+inline constexpr Point kCentre = {Picture::kWidth / 2.0, Picture::kHeight / 2.0};
+// Pixels of one text column and one row.
+inline constexpr double kColumn = show_format::kCellWidth;
+inline constexpr double kRow = show_format::kCellHeight;
 
 inline double Clamp01(double x) {
     return x < 0 ? 0 : x > 1 ? 1 : x;
@@ -38,6 +47,21 @@ inline double EaseInOut(double x) {
     return x * x * (3 - 2 * x);
 }
 
+// 1 on the beat, fading over it: drives accents.
+inline double Pulse(const Moment& m, double sharpness = 5.0) {
+    return std::exp(-m.beat_phase() * sharpness);
+}
+
+// A move that lands on every beat: `beat` is the beat whose pose is being reached or held,
+// `progress` how far from the previous pose to it. The move gathers itself (a little back)
+// half a beat before, speeds up to land exactly on the beat's frame, overshoots a touch and
+// settles, so the biggest change is on the beat.
+struct BeatMove {
+    int beat;
+    double progress;
+};
+BeatMove MoveOnBeat(int frame);
+
 // A stable pseudo-random number in [0, 1) for the given keys.
 inline double Hash01(uint32_t a, uint32_t b = 0) {
     uint32_t h = a * 0x9e3779b1u ^ (b + 0x7f4a7c15u) * 0x85ebca77u;
@@ -49,10 +73,11 @@ inline double Hash01(uint32_t a, uint32_t b = 0) {
     return h / 4294967296.0;
 }
 
-// Scattered stars that twinkle a little; `seed` picks the sky.
-void DrawTwinkles(Canvas& canvas, const Moment& m, int count, uint32_t seed, int max_row = 30);
+// Scattered stars that twinkle; `seed` picks the sky, `horizon` is the lowest pixel row.
+void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed,
+               double horizon = Picture::kHeight);
 
 // Stars streaming out of the centre; `travel` is how far the flight has gone.
-void DrawWarpStars(Canvas& canvas, double travel, int count);
+void DrawWarpStars(Picture& picture, double travel, int count, double light = 1);
 
 }  // namespace showgen

@@ -1,5 +1,5 @@
-// Every scene of the show. Each draws one frame for the given moment onto a
-// cleared canvas; the choreography decides when each one plays.
+// Every scene of the show. Each draws one frame for the given moment onto a black picture and
+// an empty text layer; the choreography decides when each one plays.
 #pragma once
 
 #include "frames/scene_kit.h"
@@ -7,29 +7,28 @@
 namespace showgen {
 
 // Space and sky.
-void StarfieldScene(Canvas& canvas, const Moment& m);
-void TitleZoomScene(Canvas& canvas, const Moment& m);
-void OrbitScene(Canvas& canvas, const Moment& m);
-void RocketScene(Canvas& canvas, const Moment& m);
-void MoonScene(Canvas& canvas, const Moment& m);
-void RocketAwayScene(Canvas& canvas, const Moment& m);
+void StarfieldScene(Frame& frame, const Moment& m);
+void TitleScene(Frame& frame, const Moment& m);
+void PlanetScene(Frame& frame, const Moment& m);
+void RocketScene(Frame& frame, const Moment& m);
+void NightScene(Frame& frame, const Moment& m);
+void RocketAwayScene(Frame& frame, const Moment& m);
 
 // Dancers.
-void DancerScene(Canvas& canvas, const Moment& m);
-void DancerTrioScene(Canvas& canvas, const Moment& m);
-void DancerLineScene(Canvas& canvas, const Moment& m);
+void DancerScene(Frame& frame, const Moment& m);
+void DancerTrioScene(Frame& frame, const Moment& m);
+void FinaleScene(Frame& frame, const Moment& m);
 
 // Geometry.
-void CubeScene(Canvas& canvas, const Moment& m);
-void EqualizerScene(Canvas& canvas, const Moment& m);
-void TunnelScene(Canvas& canvas, const Moment& m);
-void CountdownScene(Canvas& canvas, const Moment& m);
-void StarBurstScene(Canvas& canvas, const Moment& m);
-void StarTitleScene(Canvas& canvas, const Moment& m);
+void CubeScene(Frame& frame, const Moment& m);
+void EqualizerScene(Frame& frame, const Moment& m);
+void TunnelScene(Frame& frame, const Moment& m);
+void CountdownScene(Frame& frame, const Moment& m);
+void DropScene(Frame& frame, const Moment& m);
+void StarTitleScene(Frame& frame, const Moment& m);
 
 // Words.
-void WaveTitleScene(Canvas& canvas, const Moment& m);
-void CreditsScene(Canvas& canvas, const Moment& m);
-void TheEndScene(Canvas& canvas, const Moment& m);
+void CreditsScene(Frame& frame, const Moment& m);
+void TheEndScene(Frame& frame, const Moment& m);
 
 }  // namespace showgen

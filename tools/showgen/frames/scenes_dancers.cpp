@@ -1,20 +1,22 @@
-// The dancers: stick-figure silhouettes that strike a new pose on every beat.
+// The dancers: figures with smooth limbs that strike a new pose on every beat.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "frames/scenes.h"
 
 namespace showgen {
 namespace {
 
-// Limb angles in degrees from straight down, positive towards screen right;
-// each limb is given as upper and lower segment.
+// Limb angles in degrees from straight down, positive towards screen right; each limb is
+// given as upper and lower segment.
 struct Pose {
     double lean;
     double left_arm[2], right_arm[2];
     double left_leg[2], right_leg[2];
-    double hop;  // rows the hips rise
+    double hop;  // units the hips rise
 };
 
 // clang-format off
@@ -29,6 +31,10 @@ constexpr std::array<Pose, 8> kPoses = {{
     {-6,  {-120, -60},  {60, 120},   {-80, -90}, {6, 4},    0.5},   // kick
 }};
 // clang-format on
+
+constexpr double kUnit = 16;  // pixels of one unit of a full-size dancer
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegrees = kPi / 180;
 
 Pose Blend(const Pose& a, const Pose& b, double t) {
     auto mix = [t](double x, double y) { return x + (y - x) * t; };
@@ -56,105 +62,182 @@ Pose Mirror(Pose p) {
     return m;
 }
 
-// The pose for a beat of a routine, moving into it over the first frames of
-// the beat and holding it after.
-Pose RoutinePose(const int* routine, int length, double beat) {
-    int index = static_cast<int>(std::floor(beat));
-    double into = beat - index;
-    const Pose& from = kPoses[routine[((index - 1) % length + length) % length]];
-    const Pose& to = kPoses[routine[((index % length) + length) % length]];
-    return Blend(from, to, EaseInOut(into * 2.6));
-}
+// The joints of a pose in units, hips at the origin, y down.
+struct Skeleton {
+    Point hip, neck, chest, head;
+    Point shoulder[2], elbow[2], hand[2], knee[2], foot[2];
+};
 
-// Draws a dancer standing on `floor` (rows) at x (square units), `size` times
-// the full height of about 22 rows.
-void DrawDancer(Canvas& canvas, const Pose& pose, double x, double floor, double size) {
-    const double d2r = std::numbers::pi / 180;
-    auto to = [&](Point from, double angle, double length) {
-        return Point{from.x + 2 * length * size * std::sin(angle * d2r),
-                     from.y + length * size * std::cos(angle * d2r)};
+Skeleton Bones(const Pose& pose) {
+    auto to = [](Point from, double angle, double length) {
+        return Point{from.x + length * std::sin(angle * kDegrees),
+                     from.y + length * std::cos(angle * kDegrees)};
     };
-    int limb = size > 0.6 ? 2 : 1;
-    Point hip = {40 + 2 * x, floor - (10 + pose.hop) * size};
-    Point neck = to(hip, 180 + pose.lean, 7);
-    canvas.Line(hip, neck, limb + 1);
-    for (const double* leg : {pose.left_leg, pose.right_leg}) {
-        Point knee = to(hip, leg[0], 5), foot = to(knee, leg[1], 5.2);
-        canvas.Line(hip, knee, limb);
-        canvas.Line(knee, foot, limb);
+    Skeleton s;
+    s.hip = {0, -pose.hop};
+    s.neck = to(s.hip, 180 + pose.lean, 7);
+    s.chest = to(s.neck, pose.lean, 1.0);
+    s.head = to(s.neck, 180 + pose.lean, 2.4);
+    const double* arms[2] = {pose.left_arm, pose.right_arm};
+    const double* legs[2] = {pose.left_leg, pose.right_leg};
+    for (int side = 0; side < 2; ++side) {
+        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.3);
+        s.elbow[side] = to(s.shoulder[side], arms[side][0], 4.0);
+        s.hand[side] = to(s.elbow[side], arms[side][1], 4.0);
+        s.knee[side] = to(s.hip, legs[side][0], 5);
+        s.foot[side] = to(s.knee[side], legs[side][1], 5.2);
     }
-    // Shoulders sit a little below the neck and apart, so raised arms frame the head.
-    Point chest = to(neck, pose.lean, 1.0);
-    for (const double* arm : {pose.left_arm, pose.right_arm}) {
-        Point shoulder = to(chest, arm == pose.left_arm ? -90 + pose.lean : 90 + pose.lean, 1.3);
-        Point elbow = to(shoulder, arm[0], 4.3), hand = to(elbow, arm[1], 4.3);
-        canvas.Line(chest, shoulder, limb);
-        canvas.Line(shoulder, elbow, limb);
-        canvas.Line(elbow, hand, limb);
-    }
-    Point head = to(neck, 180 + pose.lean, 2.4);
-    canvas.FillEllipse(head, 3.6 * size, 1.9 * size);
+    return s;
 }
 
-void DrawFloor(Canvas& canvas, const Moment& m, int row) {
-    // Dashes slide one way for a bar, then the other.
-    int bar = static_cast<int>(std::floor(m.local / 4));
-    int shift = static_cast<int>(std::floor(m.local * 2)) * (bar % 2 == 0 ? 1 : -1);
-    for (int col = 0; col < Canvas::kWidth; ++col) {
-        if (((col + shift) % 6 + 6) % 6 < 4) canvas.Set(col, row);
+// How far a routine's poses reach either side of the body's axis, in units, limbs included.
+double Reach(std::span<const int> routine) {
+    double reach = 0;
+    for (int index : routine) {
+        for (const Pose& pose : {kPoses[size_t(index)], Mirror(kPoses[size_t(index)])}) {
+            Skeleton s = Bones(pose);
+            for (Point p : {s.hand[0], s.hand[1], s.elbow[0], s.elbow[1], s.foot[0], s.foot[1],
+                            s.knee[0], s.knee[1]}) {
+                reach = std::max(reach, std::fabs(p.x));
+            }
+        }
     }
+    return reach * 1.1 + 1.0;  // the overshoot of a landing, and the limbs' thickness
+}
+
+// The size at which a routine fits `half_width` pixels either side, at most `largest`.
+double FitSize(std::span<const int> routine, double half_width, double largest) {
+    return std::min(largest, half_width / (Reach(routine) * kUnit));
+}
+
+// Draws a dancer whose feet stand on `floor` (pixels) at x, `size` times full height.
+void DrawDancer(Picture& picture, const Pose& pose, double x, double floor, double size) {
+    const double unit = kUnit * size;
+    const Skeleton s = Bones(pose);
+    const double hip_height = 10.2;
+    auto at = [&](Point p) { return Point{x + p.x * unit, floor + (p.y - hip_height) * unit}; };
+    const double limb = 0.75 * unit;
+    // Far limbs a shade darker than the near ones, so crossing limbs read apart.
+    for (int side = 0; side < 2; ++side) {
+        double level = side == 0 ? 0.75 : 0.95;
+        picture.Line(at(s.hip), at(s.knee[side]), limb * 1.1, level);
+        picture.Line(at(s.knee[side]), at(s.foot[side]), limb, level);
+        picture.Line(at(s.chest), at(s.shoulder[side]), limb, level);
+        picture.Line(at(s.shoulder[side]), at(s.elbow[side]), limb * 0.9, level);
+        picture.Line(at(s.elbow[side]), at(s.hand[side]), limb * 0.8, level);
+    }
+    picture.Line(at(s.hip), at(s.neck), limb * 1.6, 1.0);
+    // The head lit from the upper left.
+    Point head = at(s.head);
+    double r = 1.7 * unit;
+    picture.Disc(head, r, r * 1.1, [&](double px, double py) {
+        double dx = (px - head.x) / r + 0.4, dy = (py - head.y) / r + 0.4;
+        return 1.0 - 0.35 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
+    });
+}
+
+// A pool of light on the floor that swells on the beat.
+void DrawSpotlight(Picture& picture, const Moment& m, double x, double floor, double width) {
+    double swell = 0.12 + 0.1 * Pulse(m, 4);
+    picture.Disc({x, floor + 6}, width, width * 0.16, [&](double px, double py) {
+        double dx = (px - x) / width, dy = (py - floor - 6) / (width * 0.16);
+        return swell * (1 - std::min(1.0, dx * dx + dy * dy)) + 0.05;
+    });
+}
+
+// The pose of a routine at frame `frame`, landing each beat's pose on the beat.
+Pose RoutinePose(std::span<const int> routine, int frame) {
+    BeatMove move = MoveOnBeat(frame);
+    const int n = int(routine.size());
+    const Pose& from = kPoses[size_t(routine[size_t(((move.beat - 1) % n + n) % n)])];
+    const Pose& to = kPoses[size_t(routine[size_t((move.beat % n + n) % n)])];
+    Pose pose = Blend(from, to, move.progress);
+    // Never quite still: the body sways on a slow breath between the hits.
+    pose.lean += 2.5 * std::sin(frame * 2 * std::numbers::pi / 64);
+    return pose;
+}
+
+void DrawFloor(Picture& picture, double floor) {
+    picture.Line({0, floor + 4}, {Picture::kWidth, floor + 4}, 2, 0.45);
 }
 
 constexpr int kSoloRoutine[] = {0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 1, 7, 5};
-constexpr int kTrioRoutine[] = {4, 1, 4, 5, 2, 3, 2, 3, 6, 1, 6, 5, 7, 4, 7, 1};
-constexpr int kLineRoutine[] = {1, 5, 1, 5, 4, 2, 4, 3, 6, 1, 6, 5, 7, 4, 7, 5};
+constexpr int kTrioRoutine[] = {1, 5, 1, 5, 2, 3, 2, 3, 6, 1, 6, 5, 2, 3, 6, 1};
+constexpr int kFinaleRoutine[] = {1, 5, 1, 2, 1, 3, 6, 1, 2, 3, 2, 3, 6, 5, 1, 5};
 
 }  // namespace
 
-void DancerScene(Canvas& canvas, const Moment& m) {
-    Pose pose = RoutinePose(kSoloRoutine, 16, m.local);
-    // The dancer drifts across the stage a little on each bar.
-    double x = 8 * std::sin(m.local * std::numbers::pi / 8);
-    DrawDancer(canvas, pose, x, 27, 1.0);
-    DrawFloor(canvas, m, 28);
+void DancerScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    const double floor = 440;
+    const double size = FitSize(kSoloRoutine, 200, 1.0);
+    // The dancer drifts across the stage over two bars and back.
+    double x = kCentre.x + 90 * std::sin(m.local * std::numbers::pi / 8);
+    DrawFloor(p, floor);
+    DrawSpotlight(p, m, x, floor, 150);
+    DrawDancer(p, RoutinePose(kSoloRoutine, m.frame), x, floor, size);
 }
 
-void DancerTrioScene(Canvas& canvas, const Moment& m) {
-    Pose lead = RoutinePose(kTrioRoutine, 16, m.local);
-    // The two at the sides answer the lead a beat later, mirrored.
-    Pose echo = Mirror(RoutinePose(kTrioRoutine, 16, m.local - 1));
-    DrawDancer(canvas, echo, -13, 26, 0.7);
-    DrawDancer(canvas, echo, 13, 26, 0.7);
-    DrawDancer(canvas, lead, 0, 28, 1.0);
-    DrawFloor(canvas, m, 29);
-}
-
-void DancerLineScene(Canvas& canvas, const Moment& m) {
-    // Five dancers in a wave, each half a beat behind the one on its left.
-    for (int i = 0; i < 5; ++i) {
-        Pose pose = RoutinePose(kLineRoutine, 16, m.local - i * 0.5);
-        DrawDancer(canvas, pose, -16 + 8 * i, 28, 0.6);
+void DancerTrioScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    const double floor = 440;
+    // Three stages of 21, 25 and 21 columns with a margin of two and gaps of four.
+    const double lead = FitSize(kTrioRoutine, 12.5 * kColumn, 1.0);
+    const double side = FitSize(kTrioRoutine, 10.5 * kColumn, 1.0);
+    DrawFloor(p, floor);
+    const Pose echo = Mirror(RoutinePose(kTrioRoutine, m.frame - kFramesPerBeat));
+    for (double x : {12.5 * kColumn, 67.5 * kColumn}) {
+        DrawSpotlight(p, m, x, floor - 20, 70);
+        DrawDancer(p, echo, x, floor - 20, side);
     }
-    DrawFloor(canvas, m, 29);
-    // Fireworks: one shell on every second beat, climbing and bursting.
-    for (int shot = static_cast<int>(std::floor(m.local / 2)) - 2; shot * 2 <= m.local; ++shot) {
+    DrawSpotlight(p, m, kCentre.x, floor, 90);
+    DrawDancer(p, RoutinePose(kTrioRoutine, m.frame), kCentre.x, floor, lead);
+}
+
+void FinaleScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    const double floor = 450;
+    // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
+    const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
+    DrawFloor(p, floor);
+    // Searchlights from between the dancers swing to a new angle on every beat; they light
+    // the sky above the dancers' heads, not the dancers.
+    BeatMove move = MoveOnBeat(m.frame);
+    const double heads = floor - 200;
+    for (int k = 0; k < 3; ++k) {
+        auto angle = [&](int beat) { return -kPi / 2 + 0.6 * std::sin(beat * 1.9 + k * 2.1); };
+        double a = angle(move.beat - 1) + (angle(move.beat) - angle(move.beat - 1)) * move.progress;
+        Point base = {(21 + 19 * k) * kColumn, floor};
+        Point tip = {base.x + 600 * std::cos(a), base.y + 600 * std::sin(a)};
+        Point tip2 = {base.x + 600 * std::cos(a + 0.16), base.y + 600 * std::sin(a + 0.16)};
+        p.Polygon({base, tip, tip2}, [&](double px, double py) {
+            return 0.35 * Clamp01((heads - py) / 60) *
+                   std::exp(-std::hypot(px - base.x, py - base.y) / 450);
+        });
+    }
+    // Fireworks: a shell bursts on every beat, high above the dancers.
+    for (int shot = int(std::floor(m.local)) - 3; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
-        double age = m.local - shot * 2;
-        double cx = 8 + Hash01(60, shot) * 64, top = 4 + Hash01(61, shot) * 7;
-        if (age < 0.75) {
-            double y = 28 - (28 - top) * EaseOut(age / 0.75);
-            canvas.Line({cx, y}, {cx, y + 2});
-            continue;
+        double age = m.local - shot;  // beats since the burst
+        Point at = {60 + Hash01(60, shot) * 520, 50 + Hash01(61, shot) * 110};
+        if (age < 0) continue;
+        double spread = 110 * EaseOut(age / 1.5), fade = std::max(0.0, 1 - age / 3);
+        p.Glow(at, 10 * (1 - age / 3) + 3, 0.9 * fade * fade);
+        for (int k = 0; k < 20; ++k) {
+            double a = k * std::numbers::pi / 10 + shot;
+            Point spark = {at.x + spread * std::cos(a),
+                           at.y + spread * std::sin(a) + 25 * age * age};
+            p.Glow(spark, 3, 0.9 * fade);
+            Point trail = {at.x + spread * 0.7 * std::cos(a),
+                           at.y + spread * 0.7 * std::sin(a) + 18 * age * age};
+            p.Line(trail, spark, 2, 0.5 * fade);
         }
-        double t = (age - 0.75) / 2.5;
-        if (t >= 1) continue;
-        for (int k = 0; k < 16; ++k) {
-            if (Hash01(62 + shot, k * 50 + static_cast<int>(t * 20)) < t * 0.8) continue;
-            double a = k * std::numbers::pi / 8;
-            double r = 9 * EaseOut(t * 1.6);
-            Point p = {cx + 2 * r * std::cos(a), top + r * std::sin(a) + 4 * t * t};
-            canvas.Set(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
-        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        double x = (11.5 + 19 * i) * kColumn;
+        DrawSpotlight(p, m, x, floor, 60);
+        Pose pose = RoutinePose(kFinaleRoutine, m.frame - i * kFramesPerBeat);
+        DrawDancer(p, i % 2 == 0 ? pose : Mirror(pose), x, floor, size);
     }
 }
 

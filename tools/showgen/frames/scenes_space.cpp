@@ -1,182 +1,203 @@
-// Space and sky: the opening flight, the title, the planet, the rocket, the moon.
+// Space and sky: the opening flight, the title, the planet, the rocket, the night sea.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "frames/block_font.h"
 #include "frames/scenes.h"
-#include "frames/shapes.h"
 #include "frames/show_score.h"
 
 namespace showgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr char kTitle[] = "STARSHOW";
+
+// A side view of a rocket, nose along `angle` (radians, 0 = right), `length` pixels long.
+void DrawRocket(Picture& p, Point at, double length, double angle, double flame) {
+    const double c = std::cos(angle), s = std::sin(angle), k = length / 18;
+    auto place = [&](double u, double v) {
+        return Point{at.x + k * (u * c - v * s), at.y + k * (u * s + v * c)};
+    };
+    auto outline = [&](std::initializer_list<Point> points) {
+        std::vector<Point> out;
+        for (Point q : points) out.push_back(place(q.x, q.y));
+        return out;
+    };
+    // The flame flickers: a hot core and a soft glow behind the nozzle.
+    p.Glow(place(-9 - flame * 0.5, 0), k * (1.5 + flame * 0.5), 0.55);
+    p.Polygon(outline({{-8, -1.3}, {-8 - flame, 0}, {-8, 1.3}}), 0.85);
+    // Fins behind the body.
+    p.Polygon(outline({{-7, -2}, {-10, -5}, {-3, -2}}), 0.5);
+    p.Polygon(outline({{-7, 2}, {-10, 5}, {-3, 2}}), 0.5);
+    // The body, lit from above: a cylinder's shading across it.
+    auto across = [&](double px, double py) {
+        double v = (-(px - at.x) * s + (py - at.y) * c) / k;  // -2.2 .. 2.2
+        return 0.45 + 0.5 * std::cos((v + 0.9) / 2.6 * kPi / 2);
+    };
+    p.Polygon(outline({{-8, -2.2}, {4, -2.2}, {9, 0}, {4, 2.2}, {-8, 2.2}}), across);
+    p.Line(place(-3.5, -2), place(-3.5, 2), k * 0.35, 0.2);
+    // A porthole with a glint.
+    Point window = place(1.5, 0);
+    p.Disc(window, k * 1.3, k * 1.3, 0.1);
+    p.Disc({window.x - k * 0.35, window.y - k * 0.35}, k * 0.4, k * 0.4, 0.8);
+}
 
 }  // namespace
 
-void StarfieldScene(Canvas& canvas, const Moment& m) {
-    // More stars join as the pads swell.
-    DrawWarpStars(canvas, m.beat() * 0.03, 20 + static_cast<int>(m.local * 3));
+void StarfieldScene(Frame& frame, const Moment& m) {
+    // More stars join as the pads swell; they flare on the beat.
+    DrawWarpStars(frame.picture, m.beat() * 0.03, 24 + int(m.local * 3), 0.6 + 0.4 * Pulse(m));
 }
 
-void TitleZoomScene(Canvas& canvas, const Moment& m) {
-    DrawWarpStars(canvas, m.beat() * 0.03, 68);
-    double size = 0.08 + 0.92 * EaseOut(m.local / 8);
-    double width = TitleWidth(kTitle) * size, height = kGlyphHeight * 2.0 * size;
-    canvas.FillRect(40 - width / 2 - 1, 13 - height / 2 - 1, 40 + width / 2 + 1,
-                    13 + height / 2 + 1, false);
-    DrawTitleZoomed(canvas, kTitle, 40, 13, 2.0, size);
+void TitleScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    DrawWarpStars(p, m.beat() * 0.03, 70);
+    // A letter lands on every beat, then a light runs along under the title.
+    int shown = std::min(8, int(std::floor(m.local)) + 1);
+    frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
+                        1);
+    frame.text.Reserve(4, 6, 76, 23);
     if (m.local >= 8) {
-        // An underline grows out from the centre, a step on every beat.
-        double reach = std::min(1.0, (std::floor(m.local) - 7) / 8) * 37;
-        canvas.FillRect(40 - reach, 23, 40 + reach, 24, true);
-        canvas.FillRect(40 - reach - 4, 23, 40 - reach - 1, 24, Pulse(m) > 0.5);
-        canvas.FillRect(40 + reach + 1, 23, 40 + reach + 4, 24, Pulse(m) > 0.5);
+        double reach = 290 * EaseOut((m.local - 8) / 8);
+        p.Line({kCentre.x - reach, 388}, {kCentre.x + reach, 388}, 6, 0.9);
+        p.Glow({kCentre.x - reach, 388}, 14, 0.6 * Pulse(m, 3));
+        p.Glow({kCentre.x + reach, 388}, 14, 0.6 * Pulse(m, 3));
     }
 }
 
-void OrbitScene(Canvas& canvas, const Moment& m) {
-    DrawTwinkles(canvas, m, 45, 300);
-    const double radius = 6.5 * (1 + 0.05 * Pulse(m));
-    const double turn = m.local * kPi / 16;
-    const Point centre = Screen(0, 0);
-    Canvas planet;
-    planet.FillEllipse(centre, radius * 2, radius);
-    // Meridians turning across the globe show it spinning.
-    for (int k = 0; k < 6; ++k) {
-        double longitude = k * kPi / 3 + turn;
-        if (std::cos(longitude) <= 0) continue;
-        for (int row = 0; row < Canvas::kHeight; ++row) {
-            double v = (row + 0.5 - centre.y) / radius;
-            if (std::fabs(v) >= 1) continue;
-            double x = centre.x + 2 * radius * std::sin(longitude) * std::sqrt(1 - v * v);
-            planet.Set(static_cast<int>(std::floor(x)), row, false);
+void PlanetScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    DrawStars(p, m, 60, 300);
+    const Point c = {kCentre.x, kCentre.y + 10};
+    const double r = 125 * (1 + 0.03 * Pulse(m));
+    // The globe turns about a quarter of the way round every bar.
+    const double spin = m.frame * 2 * kPi / 120;
+    auto ring = [&](bool front) {
+        for (int i = 0; i < 3; ++i) {
+            double rx = 250 + i * 22, ry = 62 + i * 5.5;
+            // Drawn as arcs: the near half in front of the globe, the far half behind.
+            for (int k = 0; k < 90; ++k) {
+                double a0 = kPi * k / 90 + (front ? 0 : kPi), a1 = a0 + kPi / 90;
+                Point q0 = {c.x + rx * std::cos(a0), c.y + ry * std::sin(a0)};
+                Point q1 = {c.x + rx * std::cos(a1), c.y + ry * std::sin(a1)};
+                p.Line(q0, q1, 9 - 2 * i, front ? 0.85 - 0.2 * i : 0.5 - 0.12 * i);
+            }
         }
-    }
-    // The ring: its far half passes behind the planet, its near half in front.
-    Canvas ring_back, ring_front;
-    for (int i = 0; i < 720; ++i) {
-        double a = i * kPi / 360;
-        Point p = Screen(15 * std::cos(a), 4.5 * std::sin(a));
-        (std::sin(a) < 0 ? ring_back : ring_front)
-            .Set(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
-    }
-    canvas.Stamp(ring_back, 0);
-    canvas.FillEllipse(centre, radius * 2 + 1, radius + 0.5, false);
-    canvas.Stamp(planet, 0);
-    // A dark gap just above the near half lets it read against the globe.
-    for (int row = 1; row < Canvas::kHeight; ++row) {
-        for (int col = 0; col < Canvas::kWidth; ++col) {
-            if (ring_front.Get(col, row)) canvas.Set(col, row - 1, false);
-        }
-    }
-    canvas.Stamp(ring_front, 0);
-    // Two moons; one goes round every two bars, the other every four.
+    };
+    ring(false);
+    p.Glow(c, r * 0.9, 0.18);
+    p.Disc(c, r, r, [&](double px, double py) {
+        double x = (px - c.x) / r, y = (py - c.y) / r;
+        double z = std::sqrt(std::max(0.0, 1 - x * x - y * y));
+        double longitude = std::atan2(x, z) + spin, latitude = std::asin(std::clamp(y, -1.0, 1.0));
+        // Bands of cloud and a few storms, carried round by the spin.
+        double bands = 0.5 + 0.5 * std::sin(latitude * 9 + std::sin(longitude * 2) * 0.8);
+        double storm = std::exp(-std::pow((std::fmod(longitude + 20 * kPi, 2 * kPi) - kPi) * 3, 2) -
+                                std::pow((latitude - 0.35) * 8, 2));
+        double light = std::max(0.0, -0.55 * x - 0.45 * y + 0.7 * z);
+        return (0.25 + 0.55 * bands + 0.5 * storm) * (0.1 + 0.9 * light);
+    });
+    ring(true);
+    // Two moons: the small one every two bars, the large one every four.
     for (int k = 0; k < 2; ++k) {
-        double a = turn * (k == 0 ? 2 : 1) + k * 2.0;
-        double x = (k == 0 ? 17 : 19) * std::cos(a), depth = std::sin(a);
-        double y = (k == 0 ? 6.0 : -7.0) * depth - 2 * std::cos(a);
-        bool hidden = depth < 0 && std::fabs(x) < radius + 1 && std::fabs(y) < radius;
-        double size = (k == 0 ? 1.4 : 1.0) * (1 + 0.3 * depth);
-        Canvas moon;
-        moon.FillEllipse(Screen(x, y), size * 2, size);
-        if (!hidden) canvas.Stamp(moon, 1);
+        double a = m.local * kPi / (k == 0 ? 4 : 8) + k * 2.0;
+        double depth = std::sin(a);
+        Point at = {c.x + (k == 0 ? 290 : 300) * std::cos(a),
+                    c.y + (k == 0 ? 90 : -110) * depth * 0.8 - 30 * std::cos(a)};
+        bool hidden = depth < 0 && std::hypot(at.x - c.x, at.y - c.y) < r + 10;
+        if (hidden) continue;
+        double size = (k == 0 ? 16 : 24) * (1 + 0.3 * depth);
+        p.Disc(at, size, size, [&](double px, double py) {
+            double dx = (px - at.x) / size + 0.4, dy = (py - at.y) / size + 0.3;
+            return 0.95 - 0.6 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
+        });
     }
 }
 
-void RocketScene(Canvas& canvas, const Moment& m) {
+void RocketScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
     // Three layers of stars rush past; nearer ones are faster and longer.
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < 45; ++i) {
         int layer = i % 3;
-        double speed = 0.8 + layer * 1.1;
-        double x = std::fmod(Hash01(40, i) * 96 - m.frame * speed, 96.0);
-        if (x < 0) x += 96;
-        double y = std::floor(Hash01(41, i) * 30) + 0.5;
-        canvas.Line({x - 8, y}, {x - 8 + speed * 1.5, y});
+        double speed = 7 + layer * 9;
+        double x = std::fmod(Hash01(40, i) * 760 - m.frame * speed, 760.0);
+        if (x < 0) x += 760;
+        x -= 60;
+        double y = Hash01(41, i) * Picture::kHeight;
+        p.Line({x, y}, {x + speed * 2.5, y}, 1.5 + layer, 0.35 + 0.25 * layer);
     }
-    Placement2d at;
-    at.scale = 1.35;
-    at.x = -1 + 4 * std::sin(m.local * kPi / 16);
-    at.y = 3 * std::sin(m.local * kPi / 8);
-    at.angle = 0.12 * std::cos(m.local * kPi / 8);
-    double flicker = Hash01(42, static_cast<uint32_t>(m.frame));
-    Canvas rocket;
-    DrawRocket(rocket, at, 3 + 5 * Pulse(m, 3) + flicker);
-    canvas.Stamp(rocket, 1);
+    // The rocket weaves, and its engine kicks on every beat.
+    double x = kCentre.x - 20 + 60 * std::sin(m.local * kPi / 16);
+    double y = kCentre.y + 45 * std::sin(m.local * kPi / 8);
+    double angle = 0.12 * std::cos(m.local * kPi / 8);
+    double flicker = Hash01(42, uint32_t(m.frame));
+    DrawRocket(p, {x, y}, 340, angle, 3 + 4 * Pulse(m, 3) + flicker);
 }
 
-void MoonScene(Canvas& canvas, const Moment& m) {
-    constexpr int kWater = 21;
-    DrawTwinkles(canvas, m, 30, 500, kWater);
+void NightScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    constexpr double kHorizon = 330;
+    DrawStars(p, m, 45, 500, kHorizon);
     // A star lights up wherever a bell note sounds.
     for (const Note& note : ShowScore().notes) {
-        if (note.voice != Voice::kBell || note.beat > m.beat() || note.beat + 3 < m.beat())
+        if (note.voice != Voice::kBell || note.beat > m.beat() || note.beat + 4 < m.beat())
             continue;
-        int col = 4 + (note.midi * 37) % 72, row = 2 + (note.midi * 11) % 12;
+        Point at = {40 + (note.midi * 37) % 70 * 8.0, 20 + (note.midi * 11) % 12 * 18.0};
+        // Each star fades in over a few frames as its note sounds, then dims slowly.
         double age = m.beat() - note.beat;
-        canvas.Set(col, row);
-        if (age < 1.5) {
-            canvas.Set(col - 1, row);
-            canvas.Set(col + 1, row);
-            canvas.Set(col, row - 1);
-            canvas.Set(col, row + 1);
-        }
+        p.Glow(at, 4 + 6 * std::exp(-age), 0.8 * std::exp(-age * 0.6) * Clamp01(age * 2.5 + 0.1));
     }
-    // The crescent rises out of the sea over the eight bars.
+    // The moon rises out of the sea over the eight bars.
     double rise = EaseInOut(m.local / 30);
-    Point moon = {52, 27 - 19 * rise};
-    Canvas sky;
-    sky.FillEllipse(moon, 14, 7);
-    sky.FillEllipse({moon.x + 6, moon.y - 1.5}, 13, 6.5, false);
-    for (int row = 0; row < kWater; ++row) {
-        for (int col = 0; col < Canvas::kWidth; ++col) {
-            if (sky.Get(col, row)) canvas.Set(col, row);
-        }
-    }
-    canvas.FillRect(0, kWater, 80, kWater + 1, true);
-    // Its light lies on the water in dashes that sway.
-    for (int row = kWater + 2; row < Canvas::kHeight; row += 2) {
-        double half = (3 + (row - kWater) * 0.5) * rise;
-        double sway = 2.5 * std::sin(m.local * 0.9 + row * 0.7);
-        double centre = moon.x - 2 + sway;
-        canvas.FillRect(centre - half, row, centre + half, row + 1, true);
+    Point moon = {420, 380 - 290 * rise};
+    p.Glow(moon, 80, 0.25 * rise);
+    p.Disc(moon, 60, 60, [&](double px, double py) {
+        double dx = (px - moon.x) / 60, dy = (py - moon.y) / 60;
+        // Craters: darker patches that keep their place on the face.
+        double craters = 0.15 * (std::exp(-(std::pow(dx + 0.3, 2) + std::pow(dy + 0.2, 2)) * 12) +
+                                 std::exp(-(std::pow(dx - 0.35, 2) + std::pow(dy - 0.3, 2)) * 18));
+        return 0.95 - 0.25 * (dx * dx + dy * dy) - craters;
+    });
+    // The sea hides the moon's lower part, and carries its light in swaying dashes.
+    p.Polygon({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}},
+              [&](double, double py) { return 0.04 + 0.06 * (py - kHorizon) / 150; });
+    for (int row = 0; row < 9; ++row) {
+        double y = kHorizon + 8 + row * 16;
+        double half = (18 + row * 9) * rise;
+        double sway = 14 * std::sin(m.local * 0.9 + row * 0.7);
+        p.Line({moon.x - half + sway, y}, {moon.x + half + sway, y}, 4,
+               (0.35 + 0.3 * rise) * (0.4 + 0.6 * Pulse(m, 4)));
     }
     // A ripple rings out from the shore on every bar.
     double since_bar = std::fmod(m.local, 4.0);
-    double r = 2 + since_bar * 3.5;
-    Canvas ripple;
-    ripple.Ring({16, 26}, r * 2, r * 0.3, 0.6);
-    for (int row = kWater + 1; row < Canvas::kHeight; ++row) {
-        for (int col = 0; col < Canvas::kWidth; ++col) {
-            if (ripple.Get(col, row)) canvas.Set(col, row);
-        }
-    }
+    double r = 20 + since_bar * 40;
+    p.Ring({130, 420}, r * 2, r * 0.3, 3, 0.6 * (1 - since_bar / 4));
 }
 
-void RocketAwayScene(Canvas& canvas, const Moment& m) {
-    DrawTwinkles(canvas, m, 40, 700);
+void RocketAwayScene(Frame& frame, const Moment& m) {
+    Picture& p = frame.picture;
+    DrawStars(p, m, 50, 700);
+    // The planet, far off now, turns in the lower right.
+    Point planet = {520, 390};
+    p.Disc(planet, 70, 70, [&](double px, double py) {
+        double x = (px - planet.x) / 70, y = (py - planet.y) / 70;
+        double bands = 0.5 + 0.5 * std::sin(y * 8 + std::sin(x * 3 + m.frame * 0.05));
+        return (0.2 + 0.4 * bands) * std::max(0.1, 0.6 - 0.5 * x - 0.4 * y);
+    });
     auto place = [&](double beats) {
-        double t = EaseInOut(beats / 16);
-        Placement2d at;
-        at.x = -14 + 34 * t;
-        at.y = 9 - 26 * t * t;
-        at.scale = 1.0 - 0.85 * t;
-        at.angle = -0.45 - 0.4 * t;
-        return at;
+        double t = EaseInOut(beats / 32);
+        return Point{80 + 420 * t, 380 - 300 * t * (2 - t)};
     };
-    // Puffs of smoke left behind, shrinking as they drift.
-    for (int k = 1; k <= 10; ++k) {
+    // Puffs of smoke left behind, growing and fading as they drift.
+    for (int k = 1; k <= 12; ++k) {
         double when = m.local - k * 0.5;
         if (when < 0) break;
-        Placement2d puff = place(when);
-        Point p = puff(-9, 0);
-        double size = puff.scale * (1.4 - k * 0.12);
-        if (size > 0.2) canvas.FillEllipse(p, size * 2, size);
+        Point at = place(when);
+        p.Glow(at, 6 + k * 2.5, 0.5 * (1 - k / 13.0));
     }
-    Placement2d at = place(m.local);
-    DrawRocket(canvas, at, 3 + 4 * Pulse(m, 3));
+    Point at = place(m.local), ahead = place(m.local + 0.5);
+    double angle = std::atan2(ahead.y - at.y, ahead.x - at.x);
+    double length = 220 * (1 - 0.8 * EaseInOut(m.local / 32));
+    DrawRocket(p, at, length, angle, 3 + 4 * Pulse(m, 3));
 }
 
 }  // namespace showgen

@@ -96,6 +96,18 @@ void AddEcho(const std::vector<float>& send, double delay_seconds, std::vector<f
     }
 }
 
+void WidenStereo(std::vector<float>& left, std::vector<float>& right, double side_gain) {
+    StateVariableFilter low_side;
+    low_side.Tune(180, 0.7, kSampleRate);
+    for (size_t i = 0; i < left.size(); ++i) {
+        double mid = 0.5 * (left[i] + right[i]), side = 0.5 * (left[i] - right[i]);
+        double low = low_side.Process(side);
+        side = low + (side - low) * side_gain;
+        left[i] = static_cast<float>(mid + side);
+        right[i] = static_cast<float>(mid - side);
+    }
+}
+
 void ShapeMaster(std::vector<float>& left, std::vector<float>& right) {
     for (std::vector<float>* channel : {&left, &right}) {
         StateVariableFilter rumble, top;

@@ -82,4 +82,19 @@ class StateVariableFilter {
     double k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
 
+// First-order high shelf: everything above `corner_hz` scaled by `gain_db`.
+class HighShelf {
+  public:
+    HighShelf(double corner_hz, double gain_db, double sample_rate)
+        : gain_(std::pow(10.0, gain_db / 20.0)),
+          coeff_(1.0 - std::exp(-2.0 * std::numbers::pi * corner_hz / sample_rate)) {}
+    double Process(double in) {
+        low_ += (in - low_) * coeff_;
+        return low_ + (in - low_) * gain_;
+    }
+
+  private:
+    double gain_, coeff_, low_ = 0;
+};
+
 }  // namespace showgen

@@ -1,10 +1,11 @@
 // Renders the show's music to raw PCM (s16le, 44.1 kHz, stereo) for the MP3
-// encoder, and a timeline of the sections.
+// encoder, a timeline of the sections and the band levels that the equaliser scene draws.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "music/band_levels.h"
 #include "music/render.h"
 #include "timeline/show_clock.h"
 
@@ -40,15 +41,17 @@ std::string Timeline() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: showgen_music_render OUT.pcm OUT_timeline.txt\n";
+    if (argc != 4) {
+        std::cerr << "usage: showgen_music_render OUT.pcm OUT_timeline.txt OUT_bands.txt\n";
         return 2;
     }
     const showgen::Master master = showgen::RenderMaster();
     const std::vector<uint8_t> pcm = showgen::PcmBytes(master.samples);
     const std::string timeline = Timeline();
+    const std::string bands = showgen::BandsText(showgen::MeasureBands(master.samples));
     if (!WriteFile(argv[1], pcm.data(), pcm.size()) ||
-        !WriteFile(argv[2], timeline.data(), timeline.size())) {
+        !WriteFile(argv[2], timeline.data(), timeline.size()) ||
+        !WriteFile(argv[3], bands.data(), bands.size())) {
         std::cerr << "showgen_music: cannot write output\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "music/dynamics.h"
 #include "music/effects.h"
 #include "music/limiter.h"
 #include "music/loudness.h"
@@ -29,6 +30,8 @@ Stereo MixScore() {
     for (const Hit& hit : score.hits) RenderHit(hit, seed++, bus);
     AddEcho(bus.echo_send, BeatSeconds(0.75), bus.left, bus.right);
     AddReverb(bus.reverb_send, bus.left, bus.right);
+    ApplyDynamics(bus.left, bus.right);
+    WidenStereo(bus.left, bus.right, 1.3);
     ShapeMaster(bus.left, bus.right);
     // Let the room's tail settle to silence over the last half second.
     const size_t fade = kSampleRate / 2;

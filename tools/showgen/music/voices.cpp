@@ -73,8 +73,9 @@ void Lead(const Note& note, MixBus& bus) {
     const double release = 0.3;
     const size_t start = StartSample(note.beat);
     const size_t count = static_cast<size_t>((gate + release) * kRate);
-    const Placement place(0.05, 0.22, 0.2);
-    StateVariableFilter filter;
+    // The two detuned saws sit apart, the square between them: a wide lead with a firm centre.
+    const Placement left(-0.55, 0.22, 0.2), right(0.6, 0.22, 0.2);
+    StateVariableFilter filter_left, filter_right;
     double p1 = 0, p2 = 0.37, p3 = 0.71;
     for (size_t i = 0; i < count; ++i) {
         double t = i / kRate;
@@ -82,17 +83,20 @@ void Lead(const Note& note, MixBus& bus) {
             1 + 0.004 * std::clamp((t - 0.25) / 0.3, 0.0, 1.0) * std::sin(kTwoPi * 5.3 * t);
         if (i % 32 == 0) {
             double cutoff = 700 + f * 2.5 + 2600 * std::exp(-t / 0.2) * note.velocity;
-            filter.Tune(cutoff, 1.1, kRate);
+            filter_left.Tune(cutoff, 1.1, kRate);
+            filter_right.Tune(cutoff, 1.1, kRate);
         }
         double s1 = f * vibrato * 1.0035 / kRate, s2 = f * vibrato * 0.9965 / kRate;
         double s3 = f * vibrato * 0.5 / kRate;
-        double osc = 0.4 * Saw(p1, s1) + 0.4 * Saw(p2, s2) + 0.3 * Square(p3, s3);
+        double square = 0.15 * Square(p3, s3);
+        double osc_left = 0.55 * Saw(p1, s1) + square, osc_right = 0.55 * Saw(p2, s2) + square;
         p1 = Advance(p1, s1);
         p2 = Advance(p2, s2);
         p3 = Advance(p3, s3);
-        double env = Adsr(t, gate, 0.012, 0.25, 0.7, release);
-        place.Add(bus, start + i,
-                  filter.Process(osc) * env * note.velocity * 0.28 * TailFade(i, count));
+        double level =
+            Adsr(t, gate, 0.012, 0.25, 0.7, release) * note.velocity * 0.28 * TailFade(i, count);
+        left.Add(bus, start + i, filter_left.Process(osc_left) * level);
+        right.Add(bus, start + i, filter_right.Process(osc_right) * level);
     }
 }
 
@@ -153,7 +157,7 @@ void Arp(const Note& note, MixBus& bus) {
     const double f = Frequency(note.midi);
     const size_t start = StartSample(note.beat);
     const size_t count = static_cast<size_t>(0.45 * kRate);
-    const Placement place(PitchPan(note.midi, 0.7), 0.3, 0.35);
+    const Placement place(PitchPan(note.midi, 0.95), 0.3, 0.35);
     StateVariableFilter filter;
     filter.Tune(3200, 0.9, kRate);
     double phase = 0;
@@ -172,7 +176,7 @@ void Bell(const Note& note, MixBus& bus) {
     const double f = Frequency(note.midi);
     const size_t start = StartSample(note.beat);
     const size_t count = static_cast<size_t>(std::max(2.8, BeatSeconds(note.length) + 1.5) * kRate);
-    const Placement place(PitchPan(note.midi, 0.6), 0.5, 0.25);
+    const Placement place(PitchPan(note.midi, 0.9), 0.5, 0.25);
     for (size_t i = 0; i < count; ++i) {
         double t = i / kRate;
         double index = 2.2 * std::exp(-t / 0.35) + 0.25;
@@ -250,22 +254,24 @@ void Snare(const Hit& hit, uint32_t seed, MixBus& bus, bool clap) {
     }
 }
 
-void Cymbal(const Hit& hit, uint32_t seed, MixBus& bus, double decay, double seconds, double pan) {
+// A band of noise; `shelf_db` tames its top, so hats tick rather than hiss.
+void Cymbal(const Hit& hit, uint32_t seed, MixBus& bus, double decay, double seconds, double pan,
+            double shelf_db) {
     const size_t start = StartSample(hit.beat);
     const size_t count = static_cast<size_t>(seconds * kRate);
-    const Placement left(pan - 0.3, 0.25, 0), right(pan + 0.3, 0.25, 0);
+    const Placement left(pan - 0.45, 0.25, 0), right(pan + 0.45, 0.25, 0);
     Noise noise_left(seed), noise_right(seed ^ 0x5555u);
-    // A band of noise between about 7 and 12 kHz: bright, but not all air.
     StateVariableFilter band_left, band_right;
     band_left.Tune(9000, 0.9, kRate);
     band_right.Tune(8500, 0.9, kRate);
+    HighShelf shelf_left(6000, shelf_db, kRate), shelf_right(6000, shelf_db, kRate);
     for (size_t i = 0; i < count; ++i) {
         double t = i / kRate;
         double env = std::min(1.0, t / 0.001) * std::exp(-t / decay) * hit.velocity * 0.13;
         band_left.Process(noise_left.Next());
         band_right.Process(noise_right.Next());
-        left.Add(bus, start + i, band_left.band * env * TailFade(i, count));
-        right.Add(bus, start + i, band_right.band * env * TailFade(i, count));
+        left.Add(bus, start + i, shelf_left.Process(band_left.band) * env * TailFade(i, count));
+        right.Add(bus, start + i, shelf_right.Process(band_right.band) * env * TailFade(i, count));
     }
 }
 
@@ -311,11 +317,11 @@ void RenderHit(const Hit& hit, uint32_t seed, MixBus& bus) {
         case Drum::kClap:
             return Snare(hit, seed, bus, true);
         case Drum::kClosedHat:
-            return Cymbal(hit, seed, bus, 0.025, 0.15, 0.35);
+            return Cymbal(hit, seed, bus, 0.025, 0.15, 0.35, -9);
         case Drum::kOpenHat:
-            return Cymbal(hit, seed, bus, 0.2, 0.8, 0.3);
+            return Cymbal(hit, seed, bus, 0.2, 0.8, -0.3, -9);
         case Drum::kCrash:
-            return Cymbal(hit, seed, bus, 1.1, 4.0, -0.1);
+            return Cymbal(hit, seed, bus, 1.1, 4.0, -0.1, -3);
         case Drum::kTomLow:
             return Tom(hit, bus, 95, -0.35);
         case Drum::kTomHigh:

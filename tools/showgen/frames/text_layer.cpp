@@ -1,0 +1,92 @@
+#include "frames/text_layer.h"
+
+#include <algorithm>
+
+namespace showgen {
+namespace {
+
+using show_format::kColumns;
+using show_format::kRows;
+
+}  // namespace
+
+void TextLayer::Set(int col, int row, char c) {
+    if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return;
+    chars_[size_t(row * kColumns + col)] = c;
+    reserved_[size_t(row * kColumns + col)] = true;
+    any_ = true;
+}
+
+void TextLayer::Reserve(int col0, int row0, int col1, int row1) {
+    for (int row = std::max(row0, 0); row < std::min(row1, kRows); ++row) {
+        for (int col = std::max(col0, 0); col < std::min(col1, kColumns); ++col) {
+            reserved_[size_t(row * kColumns + col)] = true;
+        }
+    }
+    any_ = true;
+}
+
+void TextLayer::Put(int col, int row, std::string_view text) {
+    Reserve(col - 1, row, col + int(text.size()) + 1, row + 1);
+    for (size_t i = 0; i < text.size(); ++i) Set(col + int(i), row, text[i]);
+}
+
+void TextLayer::PutCentred(int row, std::string_view text) {
+    Put((kColumns - int(text.size())) / 2, row, text);
+}
+
+int TextLayer::BlockWidth(std::string_view text, const std::array<int, kGlyphWidth>& widths,
+                          int gap) {
+    int glyph = 0;
+    for (int w : widths) glyph += w;
+    return text.empty() ? 0 : int(text.size()) * (glyph + gap) - gap;
+}
+
+int TextLayer::PutBlock(std::string_view text, int top_row,
+                        const std::array<int, kGlyphWidth>& widths, int pixel_h, int gap) {
+    const int width = BlockWidth(text, widths, gap);
+    const int left = (kColumns - width) / 2;
+    const int height = kGlyphHeight * pixel_h;
+    Reserve(left - 2, top_row - 1, left + width + 3, top_row + height + 2);
+    std::array<bool, kCells> ink{};
+    int x = left;
+    for (char c : text) {
+        for (int px = 0; px < kGlyphWidth; ++px) {
+            for (int py = 0; py < kGlyphHeight; ++py) {
+                if (!GlyphPixel(c, px, py)) continue;
+                for (int dy = 0; dy < pixel_h; ++dy) {
+                    for (int dx = 0; dx < widths[size_t(px)]; ++dx) {
+                        int col = x + dx, row = top_row + py * pixel_h + dy;
+                        if (col >= 0 && col < kColumns && row >= 0 && row < kRows)
+                            ink[size_t(row * kColumns + col)] = true;
+                    }
+                }
+            }
+            x += widths[size_t(px)];
+        }
+        x += gap;
+    }
+    // A shadow down and to the right of the ink lifts the letters off the picture.
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            if (ink[size_t(row * kColumns + col)]) {
+                Set(col, row, '#');
+            } else if (row > 0 && col > 0 && ink[size_t((row - 1) * kColumns + col - 1)]) {
+                Set(col, row, ':');
+            }
+        }
+    }
+    return width;
+}
+
+void TextLayer::Over(std::string& frame) const {
+    for (int i = 0; i < kCells; ++i) {
+        if (chars_[size_t(i)] != 0) {
+            frame[size_t(i)] = chars_[size_t(i)];
+        } else if (reserved_[size_t(i)]) {
+            frame[size_t(i)] = ' ';
+        }
+    }
+}
+
+}  // namespace showgen
