@@ -46,7 +46,7 @@ install(FILES README.md DESTINATION "${STARSHOW_DOC_DIR}")
 install(FILES LICENSE DESTINATION "${STARSHOW_DOC_DIR}" RENAME "${STARSHOW_LICENCE_NAME}")
 
 # The manual page and the changelog are installed compressed, without a time stamp, so that the
-# same sources make the same package. Their date is the build's (or SOURCE_DATE_EPOCH's).
+# same sources make the same package. Their date is the day of configuring (or SOURCE_DATE_EPOCH).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(STARSHOW_DOC_PATH "${CPACK_PACKAGING_INSTALL_PREFIX}/${STARSHOW_DOC_DIR}")
 string(TIMESTAMP STARSHOW_RELEASE_DATE "%Y-%m-%d" UTC)
