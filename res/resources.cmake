@@ -11,8 +11,11 @@ endmacro()
 set(STARSHOW_ICON_GROUP_ID 111)
 set(STARSHOW_ICON_FILE "${CMAKE_CURRENT_LIST_DIR}/starshow.ico")
 set(STARSHOW_VERSION_ID 1)
-set(STARSHOW_VERSION_COMMAS "1, 0, 0, 1")
-set(STARSHOW_VERSION_NUMBERS "1,0,0,1")
+# The version is the project's: FileVersion and ProductVersion strings, and the four numbers.
+set(_v ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+    ${PROJECT_VERSION_TWEAK})
+list(JOIN _v ", " STARSHOW_VERSION_COMMAS)
+list(JOIN _v "," STARSHOW_VERSION_NUMBERS)
 set(STARSHOW_VERSION_STRINGS
     CompanyName "Starshow Developers"
     FileDescription "Starshow - a text-mode animation show with music"

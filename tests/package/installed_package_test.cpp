@@ -1,0 +1,185 @@
+// The Debian package as its user meets it: made by CPack from this build, judged by lintian,
+// installed with apt-get (its dependencies from Debian's archive), the show played from the PATH
+// in a terminal and ended with Ctrl-C, the manual page read, and a purge that leaves nothing.
+// Installing changes the machine: the test needs root, and leaves alone a starshow that is
+// already installed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "run.h"
+#include "screen.h"
+#include "terminal_restored.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kSkipped = 77;
+constexpr uid_t kNobody = 65534;
+// A Debian user's PATH: games are in /usr/games.
+const std::string kUserPath = "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
+
+test::PipedResult Command(const std::string& program, std::vector<std::string> args,
+                          std::vector<std::string> env = {}) {
+    test::Options options{std::move(args), "", std::move(env)};
+    options.input_from_null = true;
+    return test::RunPiped(program, options);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether dpkg knows a starshow package in any state but absent.
+bool PackageKnown() {
+    const test::PipedResult r = Command("/usr/bin/dpkg-query", {"-W", "-f=${Status}", "starshow"});
+    return test::ShellStatus(r.status) == 0 && r.out.find("not-installed") == std::string::npos;
+}
+
+test::PipedResult AptGet(const std::string& command, const std::string& package) {
+    return Command("/usr/bin/apt-get",
+                   {command, "-y", "-q", "-o", "DPkg::Lock::Timeout=300", package},
+                   {"DEBIAN_FRONTEND=noninteractive"});
+}
+
+// The first picture of the shipped show, as the 30 rows of an 80x30 terminal.
+std::vector<std::string> FirstFrame() {
+    std::ifstream in(SHOW_FRAMES, std::ios::binary);
+    std::string bytes(30 * 82, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<std::string> rows;
+    for (int r = 0; r < 30; ++r) rows.push_back(bytes.substr(r * 82, 80));
+    return rows;
+}
+
+class InstalledPackage : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        work_ = test::MakeTempDir();
+        chmod(work_.c_str(), 0755);  // apt reads the package as its own user
+        const test::PipedResult made =
+            Command(CPACK, {"--config", CPACK_CONFIG, "-G", "DEB", "-B", work_});
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            if (entry.path().extension() == ".deb") deb_ = entry.path();
+        }
+        if (deb_.empty()) std::cerr << made.out << made.err;
+    }
+    static void TearDownTestSuite() {
+        if (PackageKnown()) AptGet("purge", "starshow");
+        fs::remove_all(work_);
+    }
+
+    static inline std::string work_;
+    static inline std::string deb_;
+};
+
+TEST_F(InstalledPackage, IsNamedForItsVersionAndDescribesItself) {
+    ASSERT_FALSE(deb_.empty()) << "cpack made no package";
+    const std::string arch = Lines(Command("/usr/bin/dpkg", {"--print-architecture"}).out).at(0);
+    EXPECT_EQ(fs::path(deb_).filename(), "starshow_" PACKAGE_VERSION "_" + arch + ".deb");
+
+    const test::PipedResult control = Command("/usr/bin/dpkg-deb", {"--field", deb_});
+    EXPECT_NE(control.out.find("\nSection: games\n"), std::string::npos) << control.out;
+    EXPECT_NE(control.out.find("\nVersion: " PACKAGE_VERSION "\n"), std::string::npos);
+    // Computed from the program's own libraries.
+    for (const char* library : {"libmpg123-0", "libpulse0", "libasound2"}) {
+        EXPECT_NE(control.out.find(std::string(" ") + library + " "), std::string::npos)
+            << library << " is not among the dependencies:\n"
+            << control.out;
+    }
+}
+
+TEST_F(InstalledPackage, LintianFindsNoErrors) {
+    ASSERT_FALSE(deb_.empty()) << "cpack made no package";
+    const test::PipedResult r = Command("/usr/bin/lintian", {"--fail-on", "error", deb_});
+    std::cout << r.out;  // its warnings and notes, for the log
+    EXPECT_EQ(test::ShellStatus(r.status), 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("E: "), std::string::npos);
+}
+
+TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
+    ASSERT_FALSE(deb_.empty()) << "cpack made no package";
+    const test::PipedResult installed = AptGet("install", deb_);
+    ASSERT_EQ(test::ShellStatus(installed.status), 0) << installed.out << installed.err;
+    const std::vector<std::string> files = Lines(Command("/usr/bin/dpkg", {"-L", "starshow"}).out);
+    std::vector<std::string> folders;
+    for (const std::string& f : files) {
+        if (fs::is_directory(fs::symlink_status(f))) folders.push_back(f);
+    }
+
+    // An ordinary user types its name at a shell prompt in a terminal, then Ctrl-C.
+    {
+        const std::string dir = test::MakeTempDir();
+        ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+        test::Options options{{"-c", "exec starshow"}, dir, {kUserPath, "TERM=xterm"}};
+        options.unprivileged = true;
+        test::PtySession session("/bin/sh", options, 80, 30);
+        const std::string update_end = "\x1b[?2026l";
+        size_t from = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(session.WaitFor(update_end, 10s, from)) << session.output().substr(0, 500);
+            from = session.output().find(update_end, from) + update_end.size();
+        }
+        session.Type("\x03");
+        EXPECT_EQ(test::ShellStatus(session.Finish(2s)), 128 + SIGINT);
+        test::Screen screen(80, 30);
+        screen.Feed(session.output());
+        ASSERT_FALSE(screen.updates().empty());
+        EXPECT_EQ(screen.updates().front(), FirstFrame()) << "not the shipped show";
+        test::ExpectRestored(screen, session);
+        EXPECT_TRUE(fs::is_empty(dir)) << "the show left files behind";
+        fs::remove_all(dir);
+    }
+
+    const test::PipedResult man =
+        Command("/usr/bin/man", {"starshow"},
+                {"MANPAGER=cat", "PAGER=cat", "MANWIDTH=80", "MANROFFOPT=-ww", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(test::ShellStatus(man.status), 0) << man.err;
+    EXPECT_EQ(man.err, "");
+    for (const char* text : {"STARSHOW(6)", "EXIT STATUS", "2.mp3"}) {
+        EXPECT_NE(man.out.find(text), std::string::npos) << text << " missing:\n" << man.out;
+    }
+
+    const test::PipedResult purged = AptGet("purge", "starshow");
+    ASSERT_EQ(test::ShellStatus(purged.status), 0) << purged.out << purged.err;
+    EXPECT_FALSE(PackageKnown());
+    for (const std::string& f : files) {
+        if (f == "/.") continue;
+        const bool folder = std::find(folders.begin(), folders.end(), f) != folders.end();
+        if (!fs::exists(fs::symlink_status(f))) continue;
+        // A folder may stay only where another package has it too.
+        EXPECT_TRUE(folder &&
+                    test::ShellStatus(Command("/usr/bin/dpkg-query", {"-S", f}).status) == 0)
+            << f << " is left after the purge";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (geteuid() != 0) {
+        std::cout << "Skipped: installing a package needs root.\n";
+        return kSkipped;
+    }
+    if (PackageKnown()) {
+        std::cout << "Skipped: a starshow package is already on this machine, and stays as it is"
+                     " (apt-get purge starshow to let this test run).\n";
+        return kSkipped;
+    }
+    return RUN_ALL_TESTS();
+}
