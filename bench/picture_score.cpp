@@ -89,20 +89,9 @@ float WhiteInk() {
 // The text as a viewer's screen shows it, white on black, brightness scaled to WhiteInk.
 Image Draw(const std::string& grid) {
     static const float scale = 255.0f / WhiteInk();
-    Image image(size_t(kCanvasWidth) * kCanvasHeight, 0);
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const uint8_t* glyph =
-                textrender::kGlyphCoverage[grid[size_t(row * kColumns + column)] -
-                                           textrender::kFirstGlyph];
-            for (int y = 0; y < kCellHeight; ++y) {
-                for (int x = 0; x < kCellWidth; ++x) {
-                    image[size_t((row * kCellHeight + y) * kCanvasWidth + column * kCellWidth +
-                                 x)] = glyph[y * kCellWidth + x] * scale;
-                }
-            }
-        }
-    }
+    const textrender::GreyImage drawn = textrender::DrawFrame(grid);
+    Image image(drawn.pixels.size());
+    for (size_t i = 0; i < image.size(); ++i) image[i] = drawn.pixels[i] * scale;
     return image;
 }
 

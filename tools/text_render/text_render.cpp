@@ -213,4 +213,24 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
     return text;
 }
 
+GreyImage DrawFrame(std::string_view characters) {
+    using namespace show_format;
+    GreyImage picture;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const size_t at = size_t(row) * kColumns + size_t(column);
+            const unsigned char c = at < characters.size() ? characters[at] : ' ';
+            if (c <= kFirstGlyph || c >= kFirstGlyph + kGlyphCount) continue;
+            const uint8_t* glyph = kGlyphCoverage[c - kFirstGlyph];
+            for (int y = 0; y < kCellHeight; ++y) {
+                for (int x = 0; x < kCellWidth; ++x) {
+                    picture.at(column * kCellWidth + x, row * kCellHeight + y) =
+                        glyph[y * kCellWidth + x];
+                }
+            }
+        }
+    }
+    return picture;
+}
+
 }  // namespace textrender

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "show_format.h"
@@ -29,5 +30,9 @@ struct RenderOptions {
 // Renders a picture of show_format::kCanvasWidth x kCanvasHeight pixels (white on black) to
 // show_format::kFrameCharacters characters, row by row, without line ends.
 std::string RenderFrame(const GreyImage& picture, const RenderOptions& options = {});
+
+// The other way: show_format::kFrameCharacters characters, row by row, drawn as a terminal shows
+// them with the glyph table's font, white ink on black. Anything not printable is drawn blank.
+GreyImage DrawFrame(std::string_view characters);
 
 }  // namespace textrender

@@ -31,7 +31,7 @@ bool Encode(const std::string& text, size_t first, size_t count, const std::stri
     if (ffmpeg == nullptr) return false;
     bool ok = true;
     for (size_t i = first; i < first + count && ok; ++i) {
-        const showgen::Raster raster =
+        const textrender::GreyImage raster =
             showgen::RasteriseFrame(std::string_view(text).substr(i * kFrameBytes, kFrameBytes));
         ok = std::fwrite(raster.pixels.data(), 1, raster.pixels.size(), ffmpeg) ==
              raster.pixels.size();
