@@ -2,17 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 #include "show_files.h"
+#include "show_format.h"
+#include "temp_folder.h"
 #include "tool_run.h"
 
 namespace maketest {
 namespace {
 
 TEST(MakeShowRealClip, DrawsTheStreetWithManyCharacters) {
-    const std::string outdir = MakeTempDir() + "/show";
+    const test::TempFolder folder;
+    const std::string outdir = folder.path() + "/show";
     const RunResult r = RunTool({MAKE_SHOW_PROGRAM, "--end", "3", REAL_CLIP, outdir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("has no sound"), std::string::npos) << r.err;
@@ -28,11 +30,11 @@ TEST(MakeShowRealClip, DrawsTheStreetWithManyCharacters) {
     EXPECT_GT(used.size(), 30u) << "shapes and tones, not lit and dark";
     // The 16:9 clip is letterboxed: the top and bottom lines are dark bars.
     for (const std::string& frame : frames) {
-        EXPECT_EQ(frame.substr(0, 80), std::string(80, ' '));
-        EXPECT_EQ(frame.substr(29 * 82, 80), std::string(80, ' '));
+        using namespace show_format;
+        EXPECT_EQ(frame.substr(0, kColumns), std::string(kColumns, ' '));
+        EXPECT_EQ(frame.substr((kRows - 1) * kLineBytes, kColumns), std::string(kColumns, ' '));
     }
     EXPECT_NE(frames.front(), frames.back()) << "the camera moves";
-    std::filesystem::remove_all(std::filesystem::path(outdir).parent_path());
 }
 
 }  // namespace

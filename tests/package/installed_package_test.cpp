@@ -18,6 +18,8 @@
 
 #include "run.h"
 #include "screen.h"
+#include "show_format.h"
+#include "temp_folder.h"
 #include "terminal_restored.h"
 
 namespace {
@@ -59,17 +61,20 @@ test::PipedResult AptGet(const std::string& command, const std::string& package)
 // The first picture of the shipped show, as the 30 rows of an 80x30 terminal.
 std::vector<std::string> FirstFrame() {
     std::ifstream in(SHOW_FRAMES, std::ios::binary);
-    std::string bytes(30 * 82, '\0');
+    std::string bytes(show_format::kFrameBytes, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::vector<std::string> rows;
-    for (int r = 0; r < 30; ++r) rows.push_back(bytes.substr(r * 82, 80));
+    for (int r = 0; r < show_format::kRows; ++r) {
+        rows.push_back(bytes.substr(size_t(r) * show_format::kLineBytes, show_format::kColumns));
+    }
     return rows;
 }
 
 class InstalledPackage : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        work_ = test::MakeTempDir();
+        work_folder_ = new test::TempFolder;
+        work_ = work_folder_->path();
         chmod(work_.c_str(), 0755);  // apt reads the package as its own user
         const test::PipedResult made =
             Command(CPACK, {"--config", CPACK_CONFIG, "-G", "DEB", "-B", work_});
@@ -80,9 +85,10 @@ class InstalledPackage : public testing::Test {
     }
     static void TearDownTestSuite() {
         if (PackageKnown()) AptGet("purge", "starshow");
-        fs::remove_all(work_);
+        delete work_folder_;
     }
 
+    static inline test::TempFolder* work_folder_ = nullptr;
     static inline std::string work_;
     static inline std::string deb_;
 };
@@ -123,7 +129,8 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
 
     // An ordinary user types its name at a shell prompt in a terminal, then Ctrl-C.
     {
-        const std::string dir = test::MakeTempDir();
+        const test::TempFolder folder;
+        const std::string& dir = folder.path();
         ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
         test::Options options{{"-c", "exec starshow"}, dir, {kUserPath, "TERM=xterm"}};
         options.unprivileged = true;
@@ -142,7 +149,6 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
         EXPECT_EQ(screen.updates().front(), FirstFrame()) << "not the shipped show";
         test::ExpectRestored(screen, session);
         EXPECT_TRUE(fs::is_empty(dir)) << "the show left files behind";
-        fs::remove_all(dir);
     }
 
     const test::PipedResult man =

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "temp_folder.h"
 #include "windows_builds.h"
 
 namespace {
@@ -47,15 +48,13 @@ bool WindowsLineEnds(const std::string& text) {
 
 class DownloadZip : public testing::Test {
   protected:
-    void SetUp() override { dir_ = test::MakeTempDir(); }
-    void TearDown() override { fs::remove_all(dir_); }
-
     test::PipedResult Run(const std::string& program, std::vector<std::string> args,
                           const std::string& directory = "") {
         return test::RunPiped(program, {std::move(args), directory, {}});
     }
 
-    std::string dir_;
+    const test::TempFolder folder_;
+    const std::string& dir_ = folder_.path();
 };
 
 TEST_F(DownloadZip, HoldsThe32BitProgramAReadMeAndTheLicence) {
