@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "show_format.h"
 #include "temp_folder.h"
 #include "windows_builds.h"
 
@@ -111,13 +112,17 @@ TEST_F(DownloadZip, SameSourcesBuiltFor64BitPlayTheShippedShowUnderWine) {
                           dir_,
                           {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"}};
     options.input_from_null = true;
-    options.time_limit = 8s;
+    // Long enough for a new Wine prefix, whose first music start builds GStreamer's registry
+    // (about 10 s) before the first picture.
+    options.time_limit = 30s;
     const test::PipedResult r = test::RunPiped(WINE64, options);
 
     // The first picture of the shipped show, its 30 lines of 80 characters run together.
     const std::string frames = ReadFile(SHOW_FRAMES);
     std::string first;
-    for (int row = 0; row < 30; ++row) first += frames.substr(row * 82, 80);
+    for (int row = 0; row < show_format::kRows; ++row) {
+        first += frames.substr(size_t(row) * show_format::kLineBytes, show_format::kColumns);
+    }
     ASSERT_GE(r.out.size(), first.size()) << r.err;
     EXPECT_EQ(r.out.substr(0, first.size()), first);
 }
