@@ -1,6 +1,6 @@
 // contact_sheet FRAMES_TEXT STEP OUT.pgm
 // Draws every STEP-th frame of a frames text with the terminal font's glyphs (the text
-// renderer's table) at half size, four frames a row, numbered by the grid's order: a sheet to
+// renderer's DrawFrame) at half size, four frames a row, numbered by the grid's order: a sheet to
 // look at a whole show at once. Convert with ffmpeg -i OUT.pgm OUT.png.
 #include <cstdio>
 #include <fstream>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "glyph_table.h"
 #include "show_format.h"
+#include "text_render.h"
 
 namespace sf = show_format;
 
@@ -30,21 +30,16 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> sheet(size_t(width) * height, 40);
     for (int k = 0; k < count; ++k) {
         const size_t at = size_t(k) * step * sf::kFrameBytes;
+        std::string characters;
+        for (int row = 0; row < sf::kRows; ++row) {
+            characters.append(text, at + size_t(row) * sf::kLineBytes, sf::kColumns);
+        }
+        const textrender::GreyImage drawn = textrender::DrawFrame(characters);
         const int x0 = (k % kAcross) * (kTileW + kGap), y0 = (k / kAcross) * (kTileH + kGap);
         for (int y = 0; y < kTileH; ++y) {
             for (int x = 0; x < kTileW; ++x) {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) {
-                        int px = 2 * x + dx, py = 2 * y + dy;
-                        char c = text[at + size_t(py / sf::kCellHeight) * sf::kLineBytes +
-                                      size_t(px / sf::kCellWidth)];
-                        if (c < textrender::kFirstGlyph || c >= 0x7f) continue;
-                        sum += textrender::kGlyphCoverage[c - textrender::kFirstGlyph]
-                                                         [(py % sf::kCellHeight) * sf::kCellWidth +
-                                                          px % sf::kCellWidth];
-                    }
-                }
+                const int sum = drawn.at(2 * x, 2 * y) + drawn.at(2 * x + 1, 2 * y) +
+                                drawn.at(2 * x, 2 * y + 1) + drawn.at(2 * x + 1, 2 * y + 1);
                 sheet[size_t(y0 + y) * width + size_t(x0 + x)] = uint8_t(sum / 4);
             }
         }

@@ -98,10 +98,8 @@ DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer) {
 
 namespace platform {
 
-// The file layer registers each file it writes from the moment the file exists, and the signal
-// handlers remove it; they need only be armed.
-void RemoveOnInterrupt(const char* /*path*/) {
-    exit_cleanup::Arm();
-}
+// Nothing to do: CreateFileA registers each file it makes from the moment the file exists, and
+// arms the signal handlers that remove it.
+void RemoveOnInterrupt(const char* /*path*/) {}
 
 }  // namespace platform
