@@ -1,13 +1,16 @@
-// show_tempo PROGRAM FRAMES_TEXT [--seconds N] [--json FILE] [-- ARGS...]
-// Plays a built show in an 80x30 pseudo-terminal and measures it as a viewer would: when each
-// frame reaches the terminal, how far the pictures drift from the show's tempo, what the
-// program costs in CPU and memory, and how soon the first frame appears. A frame that looks
-// like the one before it changes nothing on the screen, so frames are told apart by their
+// show_tempo PROGRAM FRAMES_TEXT [--piped] [--seconds N] [--json FILE] [-- ARGS...]
+// Plays a built show in an 80x30 pseudo-terminal (or, with --piped, with its output into a
+// pipe) and measures it as a viewer would: when each frame arrives, how far the pictures drift
+// from the show's tempo, what the program and every process it starts cost in CPU and memory,
+// how soon the first frame appears, and how many processes the program starts. A frame that
+// looks like the one before it changes nothing on the screen, so frames are told apart by their
 // pictures, matched against the frames text the program embeds.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "screen.h"
+#include "session_processes.h"
 #include "show_format.h"
 
 namespace {
@@ -112,9 +116,9 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
-        std::fprintf(
-            stderr,
-            "usage: show_tempo PROGRAM FRAMES_TEXT [--seconds N] [--json FILE] [-- ARGS]\n");
+        std::fprintf(stderr,
+                     "usage: show_tempo PROGRAM FRAMES_TEXT [--piped] [--seconds N] [--json FILE] "
+                     "[-- ARGS]\n");
         return 2;
     }
     const std::vector<std::string> pictures = ReadPictures(argv[2]);
@@ -123,11 +127,14 @@ int main(int argc, char* argv[]) {
         frames_of_picture[pictures[i]].push_back(static_cast<long>(i));
     }
     double seconds = 60;
+    bool piped = false;
     std::string json;
     std::vector<char*> child_argv{argv[1]};
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) {
+        if (a == "--piped") {
+            piped = true;
+        } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (a == "--json" && i + 1 < argc) {
             json = argv[++i];
@@ -137,16 +144,40 @@ int main(int argc, char* argv[]) {
     }
     child_argv.push_back(nullptr);
 
+    // The processes the program starts are orphaned when their parent goes before them (Wine
+    // starts each one that way): they come to this process, which reaps them and counts their
+    // CPU time with the program's.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     winsize size = {};
     size.ws_col = kColumns;
     size.ws_row = kRows;
     int master = -1;
     const Clock::time_point exec_time = Clock::now();
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        execvp(child_argv[0], child_argv.data());
-        _exit(127);
+    pid_t pid = -1;
+    if (piped) {
+        int out[2];
+        if (pipe(out) != 0) return 1;
+        pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDERR_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            execvp(child_argv[0], child_argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        master = out[0];
+    } else {
+        pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            execvp(child_argv[0], child_argv.data());
+            _exit(127);
+        }
     }
+    test::SessionProcesses started(pid);
 
     struct Seen {
         Clock::time_point at;
@@ -204,7 +235,7 @@ int main(int argc, char* argv[]) {
             tail.append(buf, static_cast<size_t>(n));
             if (!prompted && tail.find("Press any key") != std::string::npos) {
                 prompted = true;
-                if (write(master, "x", 1) < 0) break;
+                if (!piped && write(master, "x", 1) < 0) break;
             }
             if (tail.size() > 64) tail.erase(0, tail.size() - 64);
         }
@@ -219,9 +250,14 @@ int main(int argc, char* argv[]) {
         }
     }
     int status = 0;
-    rusage usage = {};
-    wait4(pid, &status, 0, &usage);
+    rusage peak = {};
+    wait4(pid, &status, 0, &peak);
     close(master);
+    // The processes the program left behind end with it (Wine's console a moment later).
+    for (int i = 0; i < 100 && waitpid(-1, nullptr, WNOHANG) >= 0; ++i) usleep(20000);
+    rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const size_t processes = started.Stop().size();
 
     if (seen.size() < 3) {
         std::fprintf(stderr, "show_tempo: too few frames seen (%zu)\n", seen.size());
@@ -257,9 +293,10 @@ int main(int argc, char* argv[]) {
                 kShowFrames);
     std::printf("CPU time                    %.3f s (%.3f ms a frame, %.2f %% of one core)\n",
                 cpu_s, cpu_s * 1000 / (frame_span + 1), cpu_s / run_s * 100);
-    std::printf("peak resident / anonymous   %ld / %ld KiB\n", usage.ru_maxrss, peak_anon_kib);
+    std::printf("peak resident / anonymous   %ld / %ld KiB\n", peak.ru_maxrss, peak_anon_kib);
     std::printf("exec to first frame         %.1f ms\n", first_ms);
     std::printf("bytes to the terminal       %.0f a frame\n", bytes_per_frame);
+    std::printf("processes started           %zu\n", processes);
     if (!json.empty()) {
         std::ofstream out(json);
         out.precision(15);
@@ -268,8 +305,9 @@ int main(int argc, char* argv[]) {
             << ", \"p99_ms\": " << Percentile(periods, 0.99) << ", \"drift_s\": " << drift_s
             << ", \"cpu_ms_per_frame\": " << cpu_s * 1000 / (frame_span + 1)
             << ", \"cpu_share_percent\": " << cpu_s / run_s * 100
-            << ", \"peak_rss_kib\": " << usage.ru_maxrss << ", \"peak_anon_kib\": " << peak_anon_kib
+            << ", \"peak_rss_kib\": " << peak.ru_maxrss << ", \"peak_anon_kib\": " << peak_anon_kib
             << ", \"first_frame_ms\": " << first_ms << ", \"bytes_per_frame\": " << bytes_per_frame
+            << ", \"processes\": " << processes
             << ", \"first_frame_unix_s\": " << UnixSeconds(seen.front().at)
             << ", \"last_frame\": " << seen.back().frame
             << ", \"last_frame_unix_s\": " << UnixSeconds(seen.back().at) << "}\n";

@@ -1,16 +1,16 @@
-// The command interpreter for the show's four console commands. On Windows, running a command
-// costs the interpreter about 29 ms, and the show's tempo is built on that cost: a frame lasts
-// its pause plus one "cls". A terminal clears in microseconds, so each command here first takes
-// the rest of the frame period, then acts (the picture stays up while it waits).
+// The command interpreter for the show's four console commands. "cls" keeps the show's time: it
+// waits until the next frame is due on the show's timeline, then clears (the picture stays up
+// while it waits). The other commands take the time the Windows interpreter takes to run one.
 
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "exit_cleanup.h"
-#include "pacing.h"
+#include "frame_clock.h"
 #include "platform/api.h"
 #include "show_format.h"
 #include "terminal.h"
@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 // The time the Windows command interpreter takes to run a command: with the mean pause it
-// makes the show's frame period.
+// makes a frame period.
 constexpr auto kCommandRunTime = std::chrono::round<std::chrono::microseconds>(
     std::chrono::duration<double>(show_format::kFrameSeconds - show_format::kMeanPauseSeconds));
 
@@ -80,18 +80,19 @@ void FlushOutput() {
 int system(const char* command) {
     if (command == nullptr) return 1;  // an interpreter is available
     FlushOutput();
-    pacing::HoldFor(kCommandRunTime);
 
     const std::string line = Lower(command);
     const std::string::size_type space = line.find(' ');
     const std::string verb = line.substr(0, space);
     const std::string args = space == std::string::npos ? "" : line.substr(space);
-    if (verb == "mode") return Mode(args);
-    if (verb == "color") return Color(args);
     if (verb == "cls" && args.find_first_not_of(' ') == std::string::npos) {
+        frame_clock::WaitForNextFrame();
         console::Clear();
         return 0;
     }
+    std::this_thread::sleep_for(kCommandRunTime);
+    if (verb == "mode") return Mode(args);
+    if (verb == "color") return Color(args);
     if (verb == "pause" && args.find_first_not_of(' ') == std::string::npos) {
         console::Pause();
         FlushOutput();

@@ -1,14 +1,22 @@
-// On Windows the console commands go to the real command interpreter, which is also the show's
-// clock: running "cls" takes about as long as the frame's pause.
+// On Windows the console commands go to the real command interpreter, all but "cls": a new
+// interpreter process for every frame would blank the console between frames and set the
+// show's tempo by what starting a process costs. "cls" is kept here, on the show's timeline.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/api.h"
+#include "show_console.h"
 
 namespace platform {
 
 int system(const char* command) {
+    show_console::Prepare();
+    if (command != nullptr && lstrcmpiA(command, "cls") == 0) {
+        show_console::PresentFrame();
+        return 0;
+    }
+    if (command != nullptr && lstrcmpiA(command, "pause") == 0) show_console::Restore();
     std::fflush(nullptr);
     return std::system(command);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/api.h"
+#include "show_console.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,7 @@ BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
     // The device holds the file open while it plays: close it first.
     mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
     if (own_file[0] != '\0') DeleteFileA(own_file);
+    show_console::RestoreAfterInterrupt();
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;
 }

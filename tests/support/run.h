@@ -51,6 +51,8 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
+    // Reads what output has arrived, waiting up to `timeout` for some; whether there was any.
+    bool ReadSome(std::chrono::milliseconds timeout);
     // Reads output until it holds `text` (after byte `from`), or the time is up.
     bool WaitFor(std::string_view text, std::chrono::milliseconds timeout, size_t from = 0);
     void Type(std::string_view keys);
@@ -68,9 +70,10 @@ class PtySession {
     bool echo_on() const;
     bool canonical_on() const;
 
-  private:
-    bool ReadSome(std::chrono::milliseconds timeout);
+    // The program's process, which leads the terminal's session.
+    pid_t pid() const { return pid_; }
 
+  private:
     int master_ = -1;
     pid_t pid_ = -1;
     int job_reports_ = -1;  // from the job-control shell: the program's pid, then 'S' per stop

@@ -40,10 +40,10 @@ TEST_F(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {
         windows::RunUnderWine(windows::Program(windows::kX64, "starshow_fixture5"), dir_);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
 
-    // The command interpreter writes nothing for "cls" into a pipe, so the frames follow each
-    // other directly; after the closing message comes the interpreter's pause prompt.
+    // Into a pipe, as on Linux, each clear is a form feed; after the closing message comes the
+    // interpreter's pause prompt.
     std::string show;
-    for (int i = 0; i < 5; ++i) show += fixture::FrameCharacters(i);
+    for (int i = 0; i < 5; ++i) show += fixture::FrameCharacters(i) + "\f";
     show += WindowsLines(test::kClosingMessage);
     ASSERT_GE(r.out.size(), show.size());
     EXPECT_EQ(r.out.substr(0, show.size()), show);
