@@ -194,6 +194,8 @@ int main(int argc, char* argv[]) {
     const Clock::time_point stop_at = exec_time + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(seconds));
     Clock::time_point last_sample = exec_time;
+    Clock::time_point last_read = exec_time;
+    bool painting = false;  // bytes of a repaint fed since the last one began
     for (;;) {
         pollfd fd = {master, POLLIN, 0};
         if (poll(&fd, 1, 50) > 0) {
@@ -201,7 +203,7 @@ int main(int argc, char* argv[]) {
             const ssize_t n = read(master, buf, sizeof buf);
             if (n <= 0) break;
             const Clock::time_point now = Clock::now();
-            auto match = [&](const std::vector<std::string>& rows) {
+            auto match = [&](const std::vector<std::string>& rows, Clock::time_point at) {
                 std::string picture;
                 for (const std::string& row : rows) picture += row;
                 const auto found = frames_of_picture.find(picture);
@@ -209,28 +211,46 @@ int main(int argc, char* argv[]) {
                 const long after = seen.empty() ? -1 : seen.back().frame;
                 for (long index : found->second) {
                     if (index > after) {
-                        seen.push_back({now, index, bytes});
+                        seen.push_back({at, index, bytes});
                         return;
                     }
                 }
             };
             const std::string_view chunk(buf, static_cast<size_t>(n));
-            const size_t updates_before = screen.updates().size();
-            screen.Feed(chunk);
-            // A program that paints only what changed, in synchronized updates, is read update
-            // by update; one that prints every frame whole (a console under Wine) by finding
-            // each frame in turn in what it printed.
-            for (size_t u = updates_before; u < screen.updates().size(); ++u) {
-                match(screen.updates()[u]);
-            }
-            if (screen.updates().empty()) {
+            // In a terminal, a program that paints only what changed in synchronized updates is
+            // read update by update; a console that repaints from the top without them (Wine's)
+            // by the screen as each repaint is complete, that is, when the next one begins. A
+            // plain stream is read by finding each frame in turn in what it printed.
+            if (piped) {
                 printed.Feed(chunk);
                 for (long next = seen.empty() ? 0 : seen.back().frame + 1;
                      next < static_cast<long>(pictures.size()) && printed.Take(pictures[next]);
                      ++next) {
                     seen.push_back({now, next, bytes});
                 }
+            } else {
+                const size_t updates_before = screen.updates().size();
+                std::string_view rest = chunk;
+                for (size_t home;
+                     (home = rest.find("\x1b[H", painting ? 0 : 1)) != std::string_view::npos;) {
+                    screen.Feed(rest.substr(0, home));
+                    // The repaint that ends here arrived with this read, or with the last one.
+                    const Clock::time_point painted = rest.data() + home == buf ? last_read : now;
+                    rest.remove_prefix(home);
+                    painting = false;
+                    if (screen.updates().empty()) {
+                        std::vector<std::string> rows;
+                        for (int r = 0; r < kRows; ++r) rows.push_back(screen.Row(r));
+                        match(rows, painted);
+                    }
+                }
+                screen.Feed(rest);
+                painting = !rest.empty();
+                for (size_t u = updates_before; u < screen.updates().size(); ++u) {
+                    match(screen.updates()[u], now);
+                }
             }
+            last_read = now;
             bytes += n;
             tail.append(buf, static_cast<size_t>(n));
             if (!prompted && tail.find("Press any key") != std::string::npos) {
