@@ -8,10 +8,10 @@
 
 namespace platform {
 
-// Runs one of the show's console commands through the command interpreter: "mode con
-// cols=80 lines=30", "color 0F", "cls" or "pause". Returns the interpreter's exit code. On
-// Windows a command takes the interpreter the rest of a frame period, and the show's tempo is
-// built on that; on Linux each command holds for that time before it acts.
+// Runs one of the show's console commands: "mode con cols=80 lines=30", "color 0F", "cls" or
+// "pause". Returns the interpreter's exit code. "cls" keeps the show's time on both systems: it
+// waits until the next frame is due on the show's one timeline, and the next frame then replaces
+// the picture without the screen going blank in between.
 int system(const char* command);
 
 // The show's own temporary file at `path` (empty: none any more): should the user interrupt the
