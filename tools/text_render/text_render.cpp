@@ -38,7 +38,7 @@ constexpr float kToneWeight = 1.0f;
 constexpr float kDiffusion = 0.5f;
 // In a run of frames, a cell keeps its character while its cost is within this of the best
 // one's: more than noise moves it, less than a real change does.
-constexpr float kKeepMargin = 0.01f;
+constexpr float kKeepMargin = 0.03f;
 // A cell's picture has really changed when its mean brightness moves by more than this.
 constexpr float kRealChange = 8;
 
