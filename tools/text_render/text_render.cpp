@@ -36,9 +36,11 @@ constexpr int kBlurRadius = 2;
 constexpr float kToneWeight = 1.0f;
 // The share of a cell's brightness error passed on to the cells not yet drawn.
 constexpr float kDiffusion = 0.5f;
-// In a run of frames, a cell keeps its character while its cost is within this of the best
-// one's: more than noise moves it, less than a real change does.
-constexpr float kKeepMargin = 0.03f;
+// In a run of frames, a cell keeps its character while the picture there lies within this of the
+// border between that character and the best one (in glyph units, as the cost measures them):
+// further than noise moves it, nearer than a real change does. A border, not a cost: between
+// faint glyphs in dark parts the costs differ little, but the border is as wide as anywhere.
+constexpr float kKeepBand = 0.03f;
 // A cell's picture has really changed when its mean brightness moves by more than this.
 constexpr float kRealChange = 8;
 
@@ -99,6 +101,7 @@ struct GlyphSet {
     std::vector<float> ink;      // [feature][glyph]: block means of coverage, 0 .. 1, blurred
     std::vector<float> means;    // [glyph]
     std::vector<float> base;     // [glyph]: the parts of a cell's cost that are the glyph's own
+    std::vector<float> apart;    // [glyph][glyph]: how far apart two glyphs are, as costs see it
     float white = 0;             // the inkiest glyph's mean: as bright as text gets
     std::array<int, 128> index;  // a character's place in `characters`, -1 if not allowed
 };
@@ -138,6 +141,18 @@ GlyphSet AllowedGlyphs(const std::string& charset) {
         set.base.push_back(squares + kToneWeight * kFeatures * mean * mean);
         set.white = std::max(set.white, mean);
     }
+    set.apart.resize(count * count);
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t b = 0; b < count; ++b) {
+            float squares = 0;
+            for (size_t k = 0; k < kFeatures; ++k) {
+                const float d = features[a][k] - features[b][k];
+                squares += d * d;
+            }
+            const float tone = set.means[a] - set.means[b];
+            set.apart[a * count + b] = std::sqrt(squares + kToneWeight * kFeatures * tone * tone);
+        }
+    }
     return set;
 }
 
@@ -172,7 +187,7 @@ const std::vector<float>& Blocks(const GreyImage& picture, const GlyphSet& glyph
 }
 
 // Chooses every cell's glyph. With `before` (the text of the frame before), a cell keeps its
-// character while that draws it within kKeepMargin of the best one.
+// character while the picture there is within kKeepBand of the border with the best one.
 std::string Match(const std::vector<float>& grid, const GlyphSet& glyphs,
                   const std::string* before) {
     const size_t count = glyphs.characters.size();
@@ -218,8 +233,10 @@ std::string Match(const std::vector<float>& grid, const GlyphSet& glyphs,
             const size_t cell = size_t(row * kColumns + column);
             if (before != nullptr) {
                 const int kept = glyphs.index[static_cast<unsigned char>((*before)[cell])];
-                if (kept >= 0 && glyphs.base[size_t(kept)] - 2 * score[size_t(kept)] <=
-                                     best_cost + kKeepMargin) {
+                // The cost grows by twice the distance past the border times the glyphs' distance.
+                if (kept >= 0 &&
+                    glyphs.base[size_t(kept)] - 2 * score[size_t(kept)] <=
+                        best_cost + 2 * kKeepBand * glyphs.apart[size_t(kept) * count + best]) {
                     best = size_t(kept);
                 }
             }
