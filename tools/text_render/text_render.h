@@ -32,7 +32,7 @@ struct RenderOptions {
 std::string RenderFrame(const GreyImage& picture, const RenderOptions& options = {});
 
 // Renders the frames of a moving picture one after another. A cell keeps its character from the
-// frame before while that still draws it almost as well as the best one, so the noise of a camera
+// frame before while that still draws it nearly as well as the best one, so the noise of a camera
 // or a codec does not make the text boil; where the picture really changes the cell follows at
 // once, and a cut (most of the picture changed) is drawn as that picture alone. The same frames
 // give the same text every time.
@@ -40,7 +40,7 @@ class FrameRun {
   public:
     explicit FrameRun(RenderOptions options = {});
 
-    // The next frame, as RenderFrame gives it.
+    // The next frame's characters, laid out as RenderFrame's.
     std::string Render(const GreyImage& picture);
 
   private:
