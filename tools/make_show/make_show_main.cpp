@@ -163,11 +163,11 @@ int Convert(const Options& o) {
         FitPicture(media.width, media.height, media.sample_aspect, media.rotation);
     if (o.shading == Shading::kShapes) {
         // Each frame is drawn and written as it comes: memory stays flat however long the video.
-        StreamVideoFrames(o.input, segment, box.columns * kShapeCellWidth,
-                          box.rows * kShapeCellHeight, static_cast<long>(count), progress,
-                          [&](const GrayFrame& picture) {
-                              frames_file.Write(ShapeFrame(picture, box, o.invert, o.charset));
-                          });
+        ShapeFrames shapes(box, o.invert, o.charset);
+        StreamVideoFrames(
+            o.input, segment, box.columns * kShapeCellWidth, box.rows * kShapeCellHeight,
+            static_cast<long>(count), progress,
+            [&](const GrayFrame& picture) { frames_file.Write(shapes.Next(picture)); });
     } else {
         // Thresholds are chosen per scene, so these styles need every frame first.
         const std::vector<GrayFrame> frames =

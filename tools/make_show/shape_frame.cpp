@@ -1,25 +1,25 @@
 #include "shape_frame.h"
 
-#include "text_render.h"
-
 namespace makeshow {
 
 const int kShapeCellWidth = show_format::kCellWidth;
 const int kShapeCellHeight = show_format::kCellHeight;
 
-std::string ShapeFrame(const GrayFrame& picture, const PictureBox& box, bool invert,
-                       const std::string& charset) {
+ShapeFrames::ShapeFrames(const PictureBox& box, bool invert, const std::string& charset)
+    : box_(box), invert_(invert), run_({.charset = charset}) {}
+
+std::string ShapeFrames::Next(const GrayFrame& picture) {
     using namespace show_format;
     textrender::GreyImage canvas;
-    const int left = box.left * kCellWidth;
-    const int top = box.top * kCellHeight;
+    const int left = box_.left * kCellWidth;
+    const int top = box_.top * kCellHeight;
     for (int y = 0; y < picture.rows && top + y < kCanvasHeight; ++y) {
         for (int x = 0; x < picture.columns && left + x < kCanvasWidth; ++x) {
             const uint8_t luma = picture.at(x, y);
-            canvas.at(left + x, top + y) = invert ? uint8_t(255 - luma) : luma;
+            canvas.at(left + x, top + y) = invert_ ? uint8_t(255 - luma) : luma;
         }
     }
-    const std::string characters = textrender::RenderFrame(canvas, {.charset = charset});
+    const std::string characters = run_.Render(canvas);
     std::string text;
     text.reserve(kFrameBytes);
     for (int row = 0; row < kRows; ++row) {

@@ -36,6 +36,13 @@ constexpr int kBlurRadius = 2;
 constexpr float kToneWeight = 1.0f;
 // The share of a cell's brightness error passed on to the cells not yet drawn.
 constexpr float kDiffusion = 0.5f;
+// In a run of frames, a cell keeps its character while the picture there lies within this of the
+// border between that character and the best one (in glyph units, as the cost measures them):
+// further than noise moves it, nearer than a real change does. A border, not a cost: between
+// faint glyphs in dark parts the costs differ little, but the border is as wide as anywhere.
+constexpr float kKeepBand = 0.03f;
+// A cell's picture has really changed when its mean brightness moves by more than this.
+constexpr float kRealChange = 8;
 
 using Kernel = std::array<float, 2 * kBlurRadius + 1>;
 
@@ -91,14 +98,17 @@ int Clamped(int i, int size) {
 // comparison with every glyph runs as straight vector arithmetic.
 struct GlyphSet {
     std::string characters;
-    std::vector<float> ink;    // [feature][glyph]: block means of coverage, 0 .. 1, blurred
-    std::vector<float> means;  // [glyph]
-    std::vector<float> base;   // [glyph]: the parts of a cell's cost that are the glyph's own
-    float white = 0;           // the inkiest glyph's mean: as bright as text gets
+    std::vector<float> ink;      // [feature][glyph]: block means of coverage, 0 .. 1, blurred
+    std::vector<float> means;    // [glyph]
+    std::vector<float> base;     // [glyph]: the parts of a cell's cost that are the glyph's own
+    std::vector<float> apart;    // [glyph][glyph]: how far apart two glyphs are, as costs see it
+    float white = 0;             // the inkiest glyph's mean: as bright as text gets
+    std::array<int, 128> index;  // a character's place in `characters`, -1 if not allowed
 };
 
 GlyphSet AllowedGlyphs(const std::string& charset) {
     GlyphSet set;
+    set.index.fill(-1);
     std::vector<std::vector<float>> features;
     for (int index = 0; index < kGlyphCount; ++index) {
         const char character = char(kFirstGlyph + index);
@@ -114,6 +124,7 @@ GlyphSet AllowedGlyphs(const std::string& charset) {
         }
         // Blurred as if among copies of itself, so that a field of it stays even.
         Blur(grid, kBlocksAcross, kBlocksDown, Wrapped);
+        set.index[size_t(character)] = int(set.characters.size());
         set.characters += character;
         features.push_back(grid);
     }
@@ -130,26 +141,39 @@ GlyphSet AllowedGlyphs(const std::string& charset) {
         set.base.push_back(squares + kToneWeight * kFeatures * mean * mean);
         set.white = std::max(set.white, mean);
     }
+    set.apart.resize(count * count);
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t b = 0; b < count; ++b) {
+            float squares = 0;
+            for (size_t k = 0; k < kFeatures; ++k) {
+                const float d = features[a][k] - features[b][k];
+                squares += d * d;
+            }
+            const float tone = set.means[a] - set.means[b];
+            set.apart[a * count + b] = std::sqrt(squares + kToneWeight * kFeatures * tone * tone);
+        }
+    }
     return set;
 }
 
-}  // namespace
+// The glyphs for `charset`, prepared once: a video's frames all ask for the same characters.
+const GlyphSet& GlyphsFor(const std::string& charset) {
+    thread_local std::optional<std::pair<std::string, GlyphSet>> prepared;
+    if (!prepared || prepared->first != charset) prepared.emplace(charset, AllowedGlyphs(charset));
+    return prepared->second;
+}
 
-std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) {
+void CheckSize(const GreyImage& picture) {
     if (picture.width != show_format::kCanvasWidth ||
         picture.height != show_format::kCanvasHeight ||
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) {
         throw std::invalid_argument("RenderFrame: the picture is not 640x480");
     }
-    // A video's frames all ask for the same characters: prepare them once.
-    thread_local std::optional<std::pair<std::string, GlyphSet>> prepared;
-    if (!prepared || prepared->first != options.charset) {
-        prepared.emplace(options.charset, AllowedGlyphs(options.charset));
-    }
-    const GlyphSet& glyphs = prepared->second;
-    const size_t count = glyphs.characters.size();
+}
 
-    // The picture in glyph units: white is the inkiest glyph, as bright as text gets.
+// The picture in glyph units, in blurred blocks: white is the inkiest glyph, as bright as text
+// gets.
+const std::vector<float>& Blocks(const GreyImage& picture, const GlyphSet& glyphs) {
     const float to_ink = glyphs.white / (255.0f * kBlockSide * kBlockSide);
     thread_local std::vector<float> grid;
     grid.assign(size_t(kGridWidth) * kGridHeight, 0);
@@ -159,7 +183,14 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
         for (int x = 0; x < picture.width; ++x) blocks[x / kBlockSide] += line[x] * to_ink;
     }
     Blur(grid, kGridWidth, kGridHeight, Clamped);
+    return grid;
+}
 
+// Chooses every cell's glyph. With `before` (the text of the frame before), a cell keeps its
+// character while the picture there is within kKeepBand of the border with the best one.
+std::string Match(const std::vector<float>& grid, const GlyphSet& glyphs,
+                  const std::string* before) {
+    const size_t count = glyphs.characters.size();
     // Brightness still owed, per cell of this row and the next (Floyd-Steinberg weights).
     std::vector<float> owed(kColumns + 2, 0), owed_next(kColumns + 2, 0);
     std::vector<float> score(count);
@@ -199,7 +230,17 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
                     best_cost = cost;
                 }
             }
-            text[size_t(row * kColumns + column)] = glyphs.characters[best];
+            const size_t cell = size_t(row * kColumns + column);
+            if (before != nullptr) {
+                const int kept = glyphs.index[static_cast<unsigned char>((*before)[cell])];
+                // The cost grows by twice the distance past the border times the glyphs' distance.
+                if (kept >= 0 &&
+                    glyphs.base[size_t(kept)] - 2 * score[size_t(kept)] <=
+                        best_cost + 2 * kKeepBand * glyphs.apart[size_t(kept) * count + best]) {
+                    best = size_t(kept);
+                }
+            }
+            text[cell] = glyphs.characters[best];
             const float error = (mean - glyphs.means[best]) * kDiffusion;
             const int ahead = leftward ? -1 : 1;
             owed[size_t(column + 1 + ahead)] += error * 7 / 16;
@@ -211,6 +252,50 @@ std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) 
         std::fill(owed_next.begin(), owed_next.end(), 0.0f);
     }
     return text;
+}
+
+// Each cell's mean brightness, 0 .. 255, from the blocks.
+std::vector<float> CellTones(const std::vector<float>& grid, const GlyphSet& glyphs) {
+    std::vector<float> tones(size_t(show_format::kFrameCharacters), 0);
+    const float to_grey = 255.0f / (glyphs.white * kFeatures);
+    for (int y = 0; y < kGridHeight; ++y) {
+        for (int x = 0; x < kGridWidth; ++x) {
+            tones[size_t((y / kBlocksDown) * kColumns + x / kBlocksAcross)] +=
+                grid[size_t(y * kGridWidth + x)] * to_grey;
+        }
+    }
+    return tones;
+}
+
+}  // namespace
+
+std::string RenderFrame(const GreyImage& picture, const RenderOptions& options) {
+    CheckSize(picture);
+    const GlyphSet& glyphs = GlyphsFor(options.charset);
+    return Match(Blocks(picture, glyphs), glyphs, nullptr);
+}
+
+FrameRun::FrameRun(RenderOptions options) : options_(std::move(options)) {}
+
+std::string FrameRun::Render(const GreyImage& picture) {
+    CheckSize(picture);
+    const GlyphSet& glyphs = GlyphsFor(options_.charset);
+    const std::vector<float>& grid = Blocks(picture, glyphs);
+    std::vector<float> tones = CellTones(grid, glyphs);
+    // A cut: most of what shows has really changed, so nothing of the frame before is kept.
+    bool cut = previous_.empty();
+    if (!cut) {
+        int shown = 0, changed = 0;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            if (tones[i] <= 0 && tones_[i] <= 0) continue;
+            ++shown;
+            if (std::abs(tones[i] - tones_[i]) > kRealChange) ++changed;
+        }
+        cut = 2 * changed > shown;
+    }
+    previous_ = Match(grid, glyphs, cut ? nullptr : &previous_);
+    tones_ = std::move(tones);
+    return previous_;
 }
 
 GreyImage DrawFrame(std::string_view characters) {

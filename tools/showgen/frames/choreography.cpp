@@ -1,5 +1,6 @@
 #include "frames/choreography.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <thread>
@@ -64,7 +65,7 @@ std::span<const Cue> RunningOrder() {
     return kCues;
 }
 
-std::string RenderFrame(int frame, const std::vector<BandFrame>& bands) {
+Frame DrawFrame(int frame, const std::vector<BandFrame>& bands) {
     size_t index = 0;
     while (index + 1 < kCues.size() && BarFrame(kCues[index + 1].bar) <= frame) ++index;
     const Cue& cue = kCues[index];
@@ -80,30 +81,50 @@ std::string RenderFrame(int frame, const std::vector<BandFrame>& bands) {
         // Words change hands halfway.
         if (progress < 0.5) now.text = before.text;
     }
-    std::string text = textrender::RenderFrame(now.picture.Grey());
-    now.text.Over(text);
-    return text;
+    return now;
 }
 
 std::string RenderFramesText(const std::vector<BandFrame>& bands) {
-    // Frames are independent: draw them on every core, each thread a stride of them.
-    std::vector<std::string> frames(static_cast<size_t>(kFrameCount));
+    // The pictures are drawn on every core, a batch at a time, each thread a stride of it; the
+    // text renderer takes them in order as one run of frames while the next batch is drawn, so
+    // what stands still in the show stands still in its text.
+    struct Drawn {
+        textrender::GreyImage picture;
+        TextLayer words;
+    };
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            for (size_t f = t; f < frames.size(); f += threads)
-                frames[f] = RenderFrame(int(f), bands);
-        });
-    }
-    for (std::thread& worker : workers) worker.join();
+    const int batch = 16 * int(threads);
+    auto draw = [&](int first, std::vector<Drawn>& into) {
+        into.resize(size_t(std::min(batch, kFrameCount - first)));
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                for (size_t i = t; i < into.size(); i += threads) {
+                    Frame frame = DrawFrame(first + int(i), bands);
+                    into[i] = {frame.picture.Grey(), std::move(frame.text)};
+                }
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+    };
     std::string text;
     text.reserve(size_t(kFrameCount) * show_format::kFrameBytes);
-    for (const std::string& frame : frames) {
-        for (int row = 0; row < show_format::kRows; ++row) {
-            text.append(frame, size_t(row) * show_format::kColumns, show_format::kColumns);
-            text += "\r\n";
+    textrender::FrameRun run;
+    std::vector<Drawn> ready, next;
+    draw(0, ready);
+    for (int first = 0; first < kFrameCount; first += batch) {
+        std::thread drawing;
+        if (first + batch < kFrameCount) drawing = std::thread([&] { draw(first + batch, next); });
+        for (const Drawn& drawn : ready) {
+            std::string frame = run.Render(drawn.picture);
+            drawn.words.Over(frame);
+            for (int row = 0; row < show_format::kRows; ++row) {
+                text.append(frame, size_t(row) * show_format::kColumns, show_format::kColumns);
+                text += "\r\n";
+            }
         }
+        if (drawing.joinable()) drawing.join();
+        std::swap(ready, next);
     }
     return text;
 }

@@ -23,8 +23,8 @@ struct Cue {
 
 std::span<const Cue> RunningOrder();
 
-// Frame `frame` of the show as 2,400 characters, row by row.
-std::string RenderFrame(int frame, const std::vector<BandFrame>& bands);
+// Frame `frame` of the show: its picture and the words laid over it.
+Frame DrawFrame(int frame, const std::vector<BandFrame>& bands);
 
 // The whole show as the frames text.
 std::string RenderFramesText(const std::vector<BandFrame>& bands);
