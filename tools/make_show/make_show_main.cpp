@@ -269,8 +269,8 @@ int WritePrograms(const Options& o) {
     std::vector<Program> programs;
     if (o.for_linux) {
         programs.push_back({System::kLinux,
-                            PlayerPath(o.linux_player, MAKE_SHOW_LINUX_PLAYER, System::kLinux),
-                            "", o.output});
+                            PlayerPath(o.linux_player, MAKE_SHOW_LINUX_PLAYER, System::kLinux), "",
+                            o.output});
     }
     if (o.for_windows) {
         programs.push_back(
@@ -286,14 +286,13 @@ int WritePrograms(const Options& o) {
     }
     for (Program& p : programs) p.player = LoadPlayer(p.system, p.player_path);
 
-    const fs::path folder_path = programs[0].path.has_parent_path()
-                                     ? programs[0].path.parent_path()
-                                     : fs::path(".");
+    const fs::path folder_path =
+        programs[0].path.has_parent_path() ? programs[0].path.parent_path() : fs::path(".");
     OutputFolder folder(folder_path.string());
     std::vector<std::unique_ptr<PendingFile>> outs;
     for (const Program& p : programs) {
-        outs.push_back(std::make_unique<PendingFile>(folder_path.string(),
-                                                     p.path.filename().string(), 0777));
+        outs.push_back(
+            std::make_unique<PendingFile>(folder_path.string(), p.path.filename().string(), 0777));
     }
     std::string frames = o.frames, music = o.music;
     MadeShow show;

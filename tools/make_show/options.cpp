@@ -160,7 +160,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("VIDEO cannot be empty");
     }
     if (paths[1].empty()) return fail("OUT cannot be empty");
-    if (o.files && o.for_linux && o.for_windows) return fail("--both writes programs, not the show's files");
+    if (o.files && o.for_linux && o.for_windows)
+        return fail("--both writes programs, not the show's files");
     o.input = paths[0];
     o.output = paths[1];
     if (o.start && o.end && *o.end <= *o.start) return fail("--end must come after --start");

@@ -20,9 +20,9 @@ struct Options {
     std::string charset;          // shapes: the characters to draw with; empty: every printable one
     std::optional<double> start;  // seconds into the input
     std::optional<double> end;
-    bool files = false;    // the show's files for a build instead of a program
-    bool build = false;    // the files, then the program built with cmake
-    bool for_linux = true; // programs to write (with build: the Windows preset when !linux)
+    bool files = false;     // the show's files for a build instead of a program
+    bool build = false;     // the files, then the program built with cmake
+    bool for_linux = true;  // programs to write (with build: the Windows preset when !linux)
     bool for_windows = false;
     std::string build_dir;  // empty: build/<output's name> in the project
     std::string frames;     // a show already made, instead of a video

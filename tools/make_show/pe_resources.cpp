@@ -13,10 +13,10 @@ namespace {
 
 // Offsets in the PE headers, from the PE/COFF specification.
 constexpr std::size_t kNewHeaderOffset = 0x3C;
-constexpr std::size_t kSectionCount = 6;            // in the COFF header, after the signature
-constexpr std::size_t kOptionalHeaderSize = 20;      // in the COFF header
-constexpr std::size_t kOptionalHeader = 24;          // from the signature
-constexpr std::size_t kInitializedDataSize = 8;      // in the optional header
+constexpr std::size_t kSectionCount = 6;         // in the COFF header, after the signature
+constexpr std::size_t kOptionalHeaderSize = 20;  // in the COFF header
+constexpr std::size_t kOptionalHeader = 24;      // from the signature
+constexpr std::size_t kInitializedDataSize = 8;  // in the optional header
 constexpr std::size_t kSectionAlignment = 32;
 constexpr std::size_t kFileAlignment = 36;
 constexpr std::size_t kImageSize = 56;
@@ -92,7 +92,8 @@ Layout ReadLayout(const std::string& image) {
     const std::uint32_t resources = Get(image, l.Directory(kResourceDirectory), 4);
     l.resource_index = l.sections.size();
     for (std::size_t i = 0; i < l.sections.size(); ++i) {
-        if (l.sections[i].address == resources && l.sections[i].name == ".rsrc") l.resource_index = i;
+        if (l.sections[i].address == resources && l.sections[i].name == ".rsrc")
+            l.resource_index = i;
     }
     if (resources == 0 || l.resource_index == l.sections.size()) {
         NotAProgram("no resource section");
@@ -298,7 +299,8 @@ std::string ReplaceResources(const std::string& image, std::vector<Resource> res
     Put(out, l.optional + kInitializedDataSize, 4, initialized - old.raw_size + raw_size);
 
     // The sections after it (the relocations) move to the next free address and file offset.
-    std::uint32_t address = AlignUp(old.address + std::uint32_t(section.size()), l.section_alignment);
+    std::uint32_t address =
+        AlignUp(old.address + std::uint32_t(section.size()), l.section_alignment);
     for (std::size_t i = l.resource_index + 1; i < l.sections.size(); ++i) {
         const Section& s = l.sections[i];
         const std::uint32_t offset = std::uint32_t(out.size());

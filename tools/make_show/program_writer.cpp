@@ -51,10 +51,10 @@ std::string ReadWholeFile(const std::string& path) {
 std::string LoadPlayer(System system, const std::string& path) {
     std::string bytes = ReadWholeFile(path);
     if (system == System::kLinux) {
-        const std::vector<FileSection> sections = ElfSections(
-            {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-        for (const std::string& wanted : {LinuxSection(kFramesType, kFramesName),
-                                          LinuxSection(kMusicType, kMusicName)}) {
+        const std::vector<FileSection> sections =
+            ElfSections({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+        for (const std::string& wanted :
+             {LinuxSection(kFramesType, kFramesName), LinuxSection(kMusicType, kMusicName)}) {
             if (std::none_of(sections.begin(), sections.end(),
                              [&](const FileSection& s) { return s.name == wanted; })) {
                 NotAPlayer(system, path);
@@ -68,7 +68,8 @@ std::string LoadPlayer(System system, const std::string& path) {
     } catch (const Fault&) {
         NotAPlayer(system, path);
     }
-    for (const auto& [type, name] : {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
+    for (const auto& [type, name] :
+         {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
         if (std::none_of(resources.begin(), resources.end(),
                          [&](const Resource& r) { return IsMedia(r, type, name); })) {
             NotAPlayer(system, path);
