@@ -74,8 +74,9 @@ string(TIMESTAMP STARSHOW_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP changelog_date "%a, %d %b %Y 00:00:00 +0000" UTC)
 set(maintainer "Starshow Developers <starshow@example.org>")
 configure_file(docs/starshow.6.in starshow.6 @ONLY)
-set(STARSHOW_PLAYER_PATHS "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/starshow")
-string(APPEND STARSHOW_PLAYER_PATHS "\n.TP\n.I ${CPACK_PACKAGING_INSTALL_PREFIX}/${STARSHOW_WINDOWS_PLAYER_DIR}/starshow.exe")
+set(STARSHOW_LINUX_PLAYER_PATH "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/starshow")
+set(STARSHOW_WINDOWS_PLAYER_PATH
+    "${CPACK_PACKAGING_INSTALL_PREFIX}/${STARSHOW_WINDOWS_PLAYER_DIR}/starshow.exe")
 configure_file(docs/starshow-make.1.in starshow-make.1 @ONLY)
 file(CONFIGURE OUTPUT changelog CONTENT
 "starshow (${PROJECT_VERSION}) unstable; urgency=medium
