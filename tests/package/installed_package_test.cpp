@@ -157,9 +157,9 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
         const test::TempFolder folder;
         const std::string& dir = folder.path();
         const test::PipedResult clip = Command(
-            "/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25",
-                                "-f", "lavfi", "-i", "sine=frequency=440", "-t", "2", "-pix_fmt",
-                                "yuv420p", dir + "/clip.mp4"});
+            "/usr/bin/ffmpeg",
+            {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25", "-f", "lavfi",
+             "-i", "sine=frequency=440", "-t", "2", "-pix_fmt", "yuv420p", dir + "/clip.mp4"});
         ASSERT_EQ(test::ShellStatus(clip.status), 0) << clip.err;
         for (const std::string& path : {dir, dir + "/clip.mp4"}) {
             ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
