@@ -47,19 +47,16 @@ set(STARSHOW_LICENCE_NAME copyright)
 install(TARGETS starshow RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES README.md DESTINATION "${STARSHOW_DOC_DIR}")
 
-# starshow-make, a tool rather than a game, in bin/. It makes programs from the players the
-# package holds: the Linux program itself, and the 32-bit Windows program of a release build
-# (data to this system, so in share/).
-set(STARSHOW_MAKE_DIR bin)
+# starshow-make, beside the program. It makes programs from the players the package holds: the
+# Linux program itself, and the 32-bit Windows program of a release build (data to this system,
+# so in share/). It finds them from its own folder.
 set(STARSHOW_WINDOWS_PLAYER_DIR "${CMAKE_INSTALL_DATAROOTDIR}/starshow")
-cmake_path(RELATIVE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY "${STARSHOW_MAKE_DIR}"
-           OUTPUT_VARIABLE linux_player_dir)
-cmake_path(RELATIVE_PATH STARSHOW_WINDOWS_PLAYER_DIR BASE_DIRECTORY "${STARSHOW_MAKE_DIR}"
+cmake_path(RELATIVE_PATH STARSHOW_WINDOWS_PLAYER_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
            OUTPUT_VARIABLE windows_player_dir)
-make_show_program(starshow_make LINUX_PLAYER "${linux_player_dir}/starshow"
+make_show_program(starshow_make LINUX_PLAYER starshow
                   WINDOWS_PLAYER "${windows_player_dir}/starshow.exe")
 set_target_properties(starshow_make PROPERTIES OUTPUT_NAME starshow-make)
-install(TARGETS starshow_make RUNTIME DESTINATION "${STARSHOW_MAKE_DIR}")
+install(TARGETS starshow_make RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 if(STARSHOW_WINDOWS_PLAYER)
     install(FILES "${STARSHOW_WINDOWS_PLAYER}" DESTINATION "${STARSHOW_WINDOWS_PLAYER_DIR}"
             RENAME starshow.exe)
@@ -77,7 +74,7 @@ configure_file(docs/starshow.6.in starshow.6 @ONLY)
 set(STARSHOW_LINUX_PLAYER_PATH "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/starshow")
 set(STARSHOW_WINDOWS_PLAYER_PATH
     "${CPACK_PACKAGING_INSTALL_PREFIX}/${STARSHOW_WINDOWS_PLAYER_DIR}/starshow.exe")
-configure_file(docs/starshow-make.1.in starshow-make.1 @ONLY)
+configure_file(docs/starshow-make.6.in starshow-make.6 @ONLY)
 file(CONFIGURE OUTPUT changelog CONTENT
 "starshow (${PROJECT_VERSION}) unstable; urgency=medium
 
@@ -86,15 +83,15 @@ file(CONFIGURE OUTPUT changelog CONTENT
  -- ${maintainer}  ${changelog_date}
 ")
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT starshow.6.gz starshow-make.1.gz changelog.gz
-    COMMAND "${GZIP}" -9 -n -k -f starshow.6 starshow-make.1 changelog
-    DEPENDS "${PROJECT_BINARY_DIR}/starshow.6" "${PROJECT_BINARY_DIR}/starshow-make.1"
+add_custom_command(OUTPUT starshow.6.gz starshow-make.6.gz changelog.gz
+    COMMAND "${GZIP}" -9 -n -k -f starshow.6 starshow-make.6 changelog
+    DEPENDS "${PROJECT_BINARY_DIR}/starshow.6" "${PROJECT_BINARY_DIR}/starshow-make.6"
             "${PROJECT_BINARY_DIR}/changelog"
     COMMENT "Compressing the manual pages and the changelog"
     VERBATIM)
-add_custom_target(starshow_documents ALL DEPENDS starshow.6.gz starshow-make.1.gz changelog.gz)
-install(FILES "${PROJECT_BINARY_DIR}/starshow.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES "${PROJECT_BINARY_DIR}/starshow-make.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+add_custom_target(starshow_documents ALL DEPENDS starshow.6.gz starshow-make.6.gz changelog.gz)
+install(FILES "${PROJECT_BINARY_DIR}/starshow.6.gz" "${PROJECT_BINARY_DIR}/starshow-make.6.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${STARSHOW_DOC_DIR}")
 
 set(CPACK_GENERATOR DEB)

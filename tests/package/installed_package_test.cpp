@@ -19,6 +19,7 @@
 
 #include "run.h"
 #include "screen.h"
+#include "show_expectations.h"
 #include "show_format.h"
 #include "temp_folder.h"
 #include "terminal_restored.h"
@@ -192,7 +193,7 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
         test::Options options{{"-c", "exec ./my-show"}, dir, {kUserPath, "TERM=xterm"}};
         options.unprivileged = true;
         test::PtySession session("/bin/sh", options, 80, 30);
-        EXPECT_TRUE(session.WaitFor("Thanks for watching", 30s)) << session.output().substr(0, 500);
+        EXPECT_TRUE(session.WaitFor(test::kPausePrompt, 30s)) << session.output().substr(0, 500);
         session.Type(" ");
         EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
     }
@@ -210,7 +211,7 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
                 {"MANPAGER=cat", "PAGER=cat", "MANWIDTH=80", "MANROFFOPT=-ww", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(test::ShellStatus(make_man.status), 0) << make_man.err;
     EXPECT_EQ(make_man.err, "");
-    EXPECT_NE(make_man.out.find("STARSHOW-MAKE(1)"), std::string::npos) << make_man.out;
+    EXPECT_NE(make_man.out.find("STARSHOW-MAKE(6)"), std::string::npos) << make_man.out;
 
     const test::PipedResult purged = AptGet("purge", "starshow");
     ASSERT_EQ(test::ShellStatus(purged.status), 0) << purged.out << purged.err;
