@@ -1,11 +1,13 @@
 // Programs written by make-show from the players this build makes: played in a terminal the way
 // a user plays them, compared with the built program, and refused with one line for bad input.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "run.h"
 #include "screen.h"
@@ -106,6 +108,24 @@ TEST(MadeProgram, VideoWithoutSoundGetsSilenceAndSaysSoInOneLine) {
     EXPECT_NE(made.err.find("has no sound: the music is 0:03.0 of silence"), std::string::npos)
         << made.err;
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"silent"});
+}
+
+TEST(MadeProgram, InterruptedLeavesNothingAndOutAsItWas) {
+    const test::TempFolder folder;
+    const std::string out = folder.path() + "/show";
+    std::ofstream(out) << "the user's own file";
+    const pid_t tool = Start({kTool, "--linux-player", kPlayer, TenMinuteVideo(), out});
+    // Wait for the conversion to be under way: its temporary files exist.
+    bool under_way = false;
+    for (int i = 0; i < 2000 && !under_way; ++i) {
+        for (const std::string& name : FolderEntries(folder.path())) under_way |= name[0] == '.';
+        if (!under_way) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(under_way) << "the conversion never started";
+    kill(tool, SIGINT);
+    EXPECT_EQ(Wait(tool), 128 + SIGINT);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"show"}) << "left files";
+    EXPECT_EQ(ReadFile(out), "the user's own file");
 }
 
 // An audio file: ffmpeg reads it, but there is no picture to draw.
