@@ -36,7 +36,7 @@ using namespace show_format;
 
 namespace {
 
-// The repository the tool belongs to: where the show is built.
+// The repository the tool belongs to: where the show is built (none for the installed tool).
 const fs::path kProjectDir = MAKE_SHOW_PROJECT_DIR;
 
 // As the user called it: starshow-make where installed, make-show in the source tree.
@@ -196,6 +196,9 @@ MadeShow DrawShow(const Options& o, const MediaInfo& media, PendingFile& frames_
 
 // The show's files in a folder, for a build of the program (and the build itself, if asked).
 int WriteShowFiles(const Options& o) {
+    if (o.build && kProjectDir.empty()) {
+        throw Fault("--build builds from the source tree: run its tools/make-show there");
+    }
     const MediaInfo media = Probe(o.input);
     OutputFolder folder(o.output);
     PendingFile music(o.output, "music.mp3");
@@ -213,7 +216,8 @@ int WriteShowFiles(const Options& o) {
               << ToolName() << ": " << FormatTime(show.music_seconds) << " of music (\""
               << show.title << "\", MP3 192 kbit/s) in " << music.path() << "\n";
     const BuildCommands commands = BuildCommandsFor(o, frames_path, music_path);
-    std::cout << "Build the show, from " << kProjectDir.string() << ":\n"
+    std::cout << "Build the show, from "
+              << (kProjectDir.empty() ? "Starshow's source tree" : kProjectDir.string()) << ":\n"
               << "  " << CommandLine(commands.configure) << "\n"
               << "  " << CommandLine(commands.build) << "\n"
               << std::flush;
@@ -268,9 +272,12 @@ int WritePrograms(const Options& o) {
     };
     std::vector<Program> programs;
     if (o.for_linux) {
+        // With both, "show.exe" names the Windows program, and "show" the Linux one.
+        std::string name = o.output;
+        if (o.for_windows && WindowsName(name) == name) name.resize(name.size() - 4);
         programs.push_back({System::kLinux,
                             PlayerPath(o.linux_player, MAKE_SHOW_LINUX_PLAYER, System::kLinux), "",
-                            o.output});
+                            name});
     }
     if (o.for_windows) {
         programs.push_back(
