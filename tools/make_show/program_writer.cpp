@@ -68,10 +68,10 @@ std::string LoadPlayer(System system, const std::string& path) {
     } catch (const Fault&) {
         NotAPlayer(system, path);
     }
-    for (const auto& [type, name] :
-         {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
-        if (std::none_of(resources.begin(), resources.end(),
-                         [&](const Resource& r) { return IsMedia(r, type, name); })) {
+    for (const auto& media : {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
+        if (std::none_of(resources.begin(), resources.end(), [&](const Resource& r) {
+                return IsMedia(r, media.first, media.second);
+            })) {
             NotAPlayer(system, path);
         }
     }
