@@ -53,10 +53,12 @@ install(FILES README.md DESTINATION "${STARSHOW_DOC_DIR}")
 set(STARSHOW_WINDOWS_PLAYER_DIR "${CMAKE_INSTALL_DATAROOTDIR}/starshow")
 cmake_path(RELATIVE_PATH STARSHOW_WINDOWS_PLAYER_DIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
            OUTPUT_VARIABLE windows_player_dir)
-make_show_program(starshow_make LINUX_PLAYER starshow
-                  WINDOWS_PLAYER "${windows_player_dir}/starshow.exe")
-set_target_properties(starshow_make PROPERTIES OUTPUT_NAME starshow-make)
-install(TARGETS starshow_make RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+if(TARGET make_show)
+    make_show_program(starshow_make LINUX_PLAYER starshow
+                      WINDOWS_PLAYER "${windows_player_dir}/starshow.exe")
+    set_target_properties(starshow_make PROPERTIES OUTPUT_NAME starshow-make)
+    install(TARGETS starshow_make RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
 if(STARSHOW_WINDOWS_PLAYER)
     install(FILES "${STARSHOW_WINDOWS_PLAYER}" DESTINATION "${STARSHOW_WINDOWS_PLAYER_DIR}"
             RENAME starshow.exe)
