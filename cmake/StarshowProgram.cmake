@@ -33,7 +33,10 @@ function(starshow_add_program name)
     endif()
 
     if(ARG_NO_APPLICATION)
-        add_executable(${name})
+        # A program needs one source of its own; the driver library holds the rest.
+        set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_without_application.cpp")
+        file(CONFIGURE OUTPUT "${empty}" CONTENT "// ${name}: the driver without an application.\n")
+        add_executable(${name} "${empty}")
     else()
         add_executable(${name} "${PROJECT_SOURCE_DIR}/app/application.cpp")
     endif()

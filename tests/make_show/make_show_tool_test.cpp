@@ -44,7 +44,7 @@ struct Conversion {
 Conversion Convert(const std::string& input, std::vector<std::string> options = {}) {
     Conversion c;
     c.outdir = c.folder->path() + "/show";
-    options.insert(options.end(), {input, c.outdir});
+    options.insert(options.end(), {"--files", input, c.outdir});
     options.insert(options.begin(), kTool);
     c.run = RunTool(options);
     c.frames = SplitFrames(ReadFile(c.outdir + "/frames.txt"));
@@ -250,7 +250,7 @@ TEST_P(MakeShowFaults, NameTheFaultAndWriteNothing) {
         std::ofstream(base + "/a-file") << "x";
         outdir = base + "/a-file/show";
     }
-    const RunResult r = RunTool({kTool, input, outdir});
+    const RunResult r = RunTool({kTool, "--files", input, outdir});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("make-show: ")) << r.err;
@@ -283,13 +283,13 @@ TEST_F(MakeShow, ReplacesAnExistingShowOnlyWhole) {
     std::ofstream(outdir + "/frames.txt") << "old frames";
     std::ofstream(outdir + "/music.mp3") << "old music";
 
-    const RunResult failed = RunTool({kTool, HourLongVideo(), outdir});
+    const RunResult failed = RunTool({kTool, "--files", HourLongVideo(), outdir});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(ReadFile(outdir + "/frames.txt"), "old frames");
     EXPECT_EQ(ReadFile(outdir + "/music.mp3"), "old music");
     EXPECT_EQ(FolderEntries(outdir), (std::vector<std::string>{"frames.txt", "music.mp3"}));
 
-    const RunResult done = RunTool({kTool, MovingVideo(), outdir});
+    const RunResult done = RunTool({kTool, "--files", MovingVideo(), outdir});
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(SplitFrames(ReadFile(outdir + "/frames.txt")), baseline_->frames);
     EXPECT_EQ(FolderEntries(outdir), (std::vector<std::string>{"frames.txt", "music.mp3"}));
@@ -299,7 +299,7 @@ TEST_F(MakeShow, InterruptedConversionLeavesNothing) {
     const test::TempFolder base_folder;
     const std::string& base = base_folder.path();
     const std::string outdir = base + "/show";
-    const pid_t tool = Start({kTool, TenMinuteVideo(), outdir});
+    const pid_t tool = Start({kTool, "--files", TenMinuteVideo(), outdir});
     // Wait for the conversion to be under way: its temporary files exist.
     bool under_way = false;
     for (int i = 0; i < 2000 && !under_way; ++i) {

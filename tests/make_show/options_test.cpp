@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--dither", "--invert", "--chars", "#.", "--start", "1:00", "--end", "90",
                      "--build", "--windows", "--build-dir", "b", "in.mp4", "out"},
                     ""},
-        OptionsCase{"NoOutdir", {"in.mp4"}, "needs an INPUT video and an OUTDIR"},
-        OptionsCase{"ThreePaths", {"a", "b", "c"}, "needs an INPUT video and an OUTDIR"},
+        OptionsCase{"NoOutdir", {"in.mp4"}, "needs a VIDEO and an OUT"},
+        OptionsCase{"ThreePaths", {"a", "b", "c"}, "needs a VIDEO and an OUT"},
         OptionsCase{"Unknown", {"--fast", "in.mp4", "out"}, "unknown option --fast"},
         OptionsCase{"CharsMissing", {"in.mp4", "out", "--chars"}, "--chars needs a value"},
         OptionsCase{"CharsNul", {"--chars", std::string("*\0", 2), "in", "out"}, "NUL"},
@@ -85,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"CharsManyForShapes", {"--chars", "/\\|-_ ", "in", "out"}, ""},
         OptionsCase{"CharsNoneForShapes", {"--chars", "", "in", "out"}, "at least one character"},
         OptionsCase{"BadTime", {"--start", "soon", "in", "out"}, "not a time"},
+        OptionsCase{"Both", {"--both", "in.mp4", "out"}, ""},
+        OptionsCase{
+            "BothAsFiles", {"--both", "--files", "in.mp4", "out"}, "--both writes programs"},
+        OptionsCase{"ShowFiles", {"--frames", "f.txt", "--music", "m.mp3", "out"}, ""},
+        OptionsCase{
+            "FramesAlone", {"--frames", "f.txt", "out"}, "--frames and --music go together"},
+        OptionsCase{"ShowFilesAndVideo",
+                    {"--frames", "f.txt", "--music", "m.mp3", "in.mp4", "out"},
+                    "only OUT follows"},
+        OptionsCase{"ShowFilesAsFiles",
+                    {"--files", "--frames", "f.txt", "--music", "m.mp3", "out"},
+                    "not the show's files"},
+        OptionsCase{"PlayerMissing", {"in.mp4", "out", "--linux-player"}, "needs a value"},
         OptionsCase{"EndBeforeStart",
                     {"--start", "20", "--end", "10", "in", "out"},
                     "--end must come after --start"}),
@@ -95,15 +108,16 @@ TEST(ParseOptions, FillsTheOptions) {
                                     "--end", "90", "--windows", "in.mp4", "out"})
                           .options;
     EXPECT_EQ(o.input, "in.mp4");
-    EXPECT_EQ(o.outdir, "out");
+    EXPECT_EQ(o.output, "out");
     EXPECT_EQ(o.shading, Shading::kDither);
     EXPECT_TRUE(o.invert);
     EXPECT_EQ(o.lit, '#');
     EXPECT_EQ(o.dark, '.');
     EXPECT_EQ(o.start, 60.0);
     EXPECT_EQ(o.end, 90.0);
-    EXPECT_TRUE(o.build) << "--windows builds";
-    EXPECT_TRUE(o.windows);
+    EXPECT_FALSE(o.build);
+    EXPECT_FALSE(o.for_linux) << "--windows writes the Windows program alone";
+    EXPECT_TRUE(o.for_windows);
 
     const Options defaults = ParseOptions({"in.mp4", "out"}).options;
     EXPECT_EQ(defaults.shading, Shading::kShapes);
@@ -126,7 +140,7 @@ TEST(ParseOptions, TakesEverythingAfterADoubleDashAsThePaths) {
         const ParsedOptions parsed = ParseOptions(args);
         EXPECT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.options.input, "-clip.mp4");
-        EXPECT_EQ(parsed.options.outdir, "--out");
+        EXPECT_EQ(parsed.options.output, "--out");
     }
     EXPECT_NE(ParseOptions({"-clip.mp4", "out"}).error, "") << "a dash still starts an option";
 }

@@ -15,7 +15,7 @@ namespace {
 TEST(MakeShowRealClip, DrawsTheStreetWithManyCharacters) {
     const test::TempFolder folder;
     const std::string outdir = folder.path() + "/show";
-    const RunResult r = RunTool({MAKE_SHOW_PROGRAM, "--end", "3", REAL_CLIP, outdir});
+    const RunResult r = RunTool({MAKE_SHOW_PROGRAM, "--files", "--end", "3", REAL_CLIP, outdir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("has no sound"), std::string::npos) << r.err;
     const std::vector<std::string> frames = SplitFrames(ReadFile(outdir + "/frames.txt"));

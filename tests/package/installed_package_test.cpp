@@ -1,6 +1,7 @@
 // The Debian package as its user meets it: made by CPack from this build, judged by lintian,
 // installed with apt-get (its dependencies from Debian's archive), the show played from the PATH
-// in a terminal and ended with Ctrl-C, the manual page read, and a purge that leaves nothing.
+// in a terminal and ended with Ctrl-C, a show made of a video with starshow-make and played, the
+// manual pages read, and a purge that leaves nothing.
 // Installing changes the machine: the test needs root, and leaves alone a starshow that is
 // already installed.
 
@@ -18,6 +19,7 @@
 
 #include "run.h"
 #include "screen.h"
+#include "show_expectations.h"
 #include "show_format.h"
 #include "temp_folder.h"
 #include "terminal_restored.h"
@@ -151,14 +153,65 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
         EXPECT_TRUE(fs::is_empty(dir)) << "the show left files behind";
     }
 
+    // The same user makes a show of a video of their own with starshow-make, and plays it.
+    {
+        const test::TempFolder folder;
+        const std::string& dir = folder.path();
+        const test::PipedResult clip = Command(
+            "/usr/bin/ffmpeg",
+            {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25", "-f", "lavfi",
+             "-i", "sine=frequency=440", "-t", "2", "-pix_fmt", "yuv420p", dir + "/clip.mp4"});
+        ASSERT_EQ(test::ShellStatus(clip.status), 0) << clip.err;
+        for (const std::string& path : {dir, dir + "/clip.mp4"}) {
+            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+        }
+        std::vector<std::string> expected = {"clip.mp4", "my-show"};
+        std::string command = "starshow-make clip.mp4 my-show";
+        if (WINDOWS_PLAYER_PACKAGED) {
+            command = "starshow-make --both clip.mp4 my-show";
+            expected.push_back("my-show.exe");
+        }
+        test::Options make{{"-c", command}, dir, {kUserPath}};
+        make.unprivileged = true;
+        make.input_from_null = true;
+        const test::PipedResult made = test::RunPiped("/bin/sh", make);
+        ASSERT_EQ(test::ShellStatus(made.status), 0) << made.out << made.err;
+        EXPECT_EQ(made.err, "");
+        std::vector<std::string> entries;
+        for (const auto& e : fs::directory_iterator(dir)) entries.push_back(e.path().filename());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, expected) << "nothing else is left beside the programs";
+        if (WINDOWS_PLAYER_PACKAGED) {
+            const std::string listing =
+                Command("/usr/bin/wrestool", {"-l", dir + "/my-show.exe"}).out;
+            for (const char* entry : {"--type='TXT' --name=102 --language=2052",
+                                      "--type='MP3' --name=103 --language=2052"}) {
+                EXPECT_NE(listing.find(entry), std::string::npos) << listing;
+            }
+        }
+
+        test::Options options{{"-c", "exec ./my-show"}, dir, {kUserPath, "TERM=xterm"}};
+        options.unprivileged = true;
+        test::PtySession session("/bin/sh", options, 80, 30);
+        EXPECT_TRUE(session.WaitFor(test::kPausePrompt, 30s)) << session.output().substr(0, 500);
+        session.Type(" ");
+        EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
+    }
+
     const test::PipedResult man =
         Command("/usr/bin/man", {"starshow"},
                 {"MANPAGER=cat", "PAGER=cat", "MANWIDTH=80", "MANROFFOPT=-ww", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(test::ShellStatus(man.status), 0) << man.err;
     EXPECT_EQ(man.err, "");
-    for (const char* text : {"STARSHOW(6)", "EXIT STATUS", "2.mp3"}) {
+    for (const char* text : {"STARSHOW(6)", "EXIT STATUS", "2.mp3", "starshow-make"}) {
         EXPECT_NE(man.out.find(text), std::string::npos) << text << " missing:\n" << man.out;
     }
+    const test::PipedResult make_man =
+        Command("/usr/bin/man", {"starshow-make"},
+                {"MANPAGER=cat", "PAGER=cat", "MANWIDTH=80", "MANROFFOPT=-ww", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(test::ShellStatus(make_man.status), 0) << make_man.err;
+    EXPECT_EQ(make_man.err, "");
+    EXPECT_NE(make_man.out.find("STARSHOW-MAKE(6)"), std::string::npos) << make_man.out;
 
     const test::PipedResult purged = AptGet("purge", "starshow");
     ASSERT_EQ(test::ShellStatus(purged.status), 0) << purged.out << purged.err;

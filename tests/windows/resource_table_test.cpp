@@ -73,6 +73,7 @@ struct Case {
     const char* program;
     std::string frames;
     std::string music;
+    std::string made;  // a program make-show wrote from the build's player, if not empty
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -89,7 +90,10 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 class ResourceTable : public testing::TestWithParam<Case> {
   protected:
-    std::string Path() const { return windows::Program(*GetParam().build, GetParam().program); }
+    std::string Path() const {
+        if (!GetParam().made.empty()) return GetParam().made;
+        return windows::Program(*GetParam().build, GetParam().program);
+    }
 };
 
 TEST_P(ResourceTable, HoldsTheMediaIconAndVersionInLanguage2052) {
@@ -152,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{&windows::kX86, "starshow_fixture5", windows::Fixture("frames5.txt"),
                          windows::Fixture("tone.mp3")},
                     Case{&windows::kX64, "starshow_fixture5", windows::Fixture("frames5.txt"),
-                         windows::Fixture("tone.mp3")}),
+                         windows::Fixture("tone.mp3")},
+                    Case{&windows::kX86, "made_clip", MADE_DIR "/clip-files/frames.txt",
+                         MADE_DIR "/clip-files/music.mp3", MADE_DIR "/clip-x86.exe"},
+                    Case{&windows::kX64, "made_clip", MADE_DIR "/clip-files/frames.txt",
+                         MADE_DIR "/clip-files/music.mp3", MADE_DIR "/clip-x64.exe"},
+                    Case{&windows::kX86, "made_shipped", SHOW_FRAMES, SHOW_MUSIC,
+                         MADE_DIR "/shipped-x86.exe"}),
     CaseName);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "fixture_frames.h"
 #include "show_expectations.h"
+#include "show_format.h"
 #include "temp_folder.h"
 #include "windows_builds.h"
 
@@ -178,6 +179,26 @@ TEST_F(WineRun, ResourceLookupIgnoresTheCaseOfTheTypeAndGivesNothingForAnAbsentO
         windows::RunUnderWine(windows::Program(windows::kX64, "resource_probe"), dir_, args);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
     EXPECT_EQ(r.out, expected);
+}
+
+// A program make-show wrote from the 64-bit player: the first second of a real clip, every frame
+// in order, then the goodbye.
+TEST_F(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
+    const std::string text = Read(MADE_DIR "/clip-files/frames.txt");
+    ASSERT_EQ(text.size() % show_format::kFrameBytes, 0u);
+    std::string show;
+    for (size_t frame = 0; frame < text.size(); frame += show_format::kFrameBytes) {
+        for (int row = 0; row < show_format::kRows; ++row) {
+            show +=
+                text.substr(frame + size_t(row) * show_format::kLineBytes, show_format::kColumns);
+        }
+    }
+    show += WindowsLines(test::kClosingMessage);
+    const test::PipedResult r = windows::RunUnderWine(MADE_DIR "/clip-x64.exe", dir_);
+    EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
+    ASSERT_GE(r.out.size(), show.size());
+    EXPECT_TRUE(r.out.substr(0, show.size()) == show) << "not the clip's frames in order";
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
 }
 
 }  // namespace

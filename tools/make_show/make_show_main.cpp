@@ -1,15 +1,19 @@
-// make-show: turns a video into a Starshow show (frames.txt and music.mp3), and optionally
-// builds the program with it. Run through tools/make-show, which builds this first.
+// starshow-make (make-show in the source tree): turns a video into a Starshow show and writes it
+// as a program, a copy of a player with the show in it; or writes the show's files for a build of
+// the program, and optionally builds it. tools/make-show builds this and the players first.
 #include <errno.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "asset_rules.h"
 #include "exit_cleanup.h"
 #include "fault.h"
 #include "frame_text.h"
@@ -18,6 +22,7 @@
 #include "options.h"
 #include "pending_file.h"
 #include "picture_fit.h"
+#include "program_writer.h"
 #include "progress_bar.h"
 #include "shape_frame.h"
 #include "show_format.h"
@@ -31,8 +36,14 @@ using namespace show_format;
 
 namespace {
 
-// The repository the tool belongs to: where the show is built.
+// The repository the tool belongs to: where the show is built (none for the installed tool).
 const fs::path kProjectDir = MAKE_SHOW_PROJECT_DIR;
+
+// As the user called it: starshow-make where installed, make-show in the source tree.
+const char* tool_name = "make-show";
+const char* ToolName() {
+    return tool_name;
+}
 
 MediaInfo Probe(const std::string& input) {
     struct stat info;
@@ -96,14 +107,14 @@ struct BuildCommands {
 };
 
 BuildCommands BuildCommandsFor(const Options& o, const fs::path& frames, const fs::path& music) {
-    const std::string preset = o.windows ? "windows-x86" : "linux";
+    const std::string preset = o.for_windows ? "windows-x86" : "linux";
     BuildCommands commands;
     if (!o.build_dir.empty()) {
         commands.folder = fs::absolute(o.build_dir);
     } else {
-        std::string name = fs::absolute(o.outdir).lexically_normal().filename().string();
-        if (name.empty()) name = fs::absolute(o.outdir).lexically_normal().parent_path().filename();
-        commands.folder = kProjectDir / "build" / (o.windows ? name + "-windows-x86" : name);
+        std::string name = fs::absolute(o.output).lexically_normal().filename().string();
+        if (name.empty()) name = fs::absolute(o.output).lexically_normal().parent_path().filename();
+        commands.folder = kProjectDir / "build" / (o.for_windows ? name + "-windows-x86" : name);
     }
     const fs::path shown = commands.folder.lexically_relative(kProjectDir);
     const std::string folder =
@@ -117,7 +128,7 @@ BuildCommands BuildCommandsFor(const Options& o, const fs::path& frames, const f
                           "-DSTARSHOW_FRAMES=" + frames.string(),
                           "-DSTARSHOW_MUSIC=" + music.string()};
     commands.build = {"cmake", "--build", folder, "--target", "starshow", "--parallel"};
-    commands.program = commands.folder / (o.windows ? "starshow.exe" : "starshow");
+    commands.program = commands.folder / (o.for_windows ? "starshow.exe" : "starshow");
     return commands;
 }
 
@@ -133,14 +144,17 @@ void RunBuildStep(const std::vector<std::string>& argv) {
     }
 }
 
-int Convert(const Options& o) {
-    const MediaInfo media = Probe(o.input);
+// The show drawn from the video into `frames_file` and `music`.
+struct MadeShow {
+    int64_t frame_count = 0;
+    double music_seconds = 0;
+    std::string title;
+};
+
+MadeShow DrawShow(const Options& o, const MediaInfo& media, PendingFile& frames_file,
+                  PendingFile& music) {
     double length = 0;
     const Segment segment = ChooseSegment(o, media, length);
-
-    OutputFolder folder(o.outdir);
-    PendingFile music(o.outdir, "music.mp3");
-    PendingFile frames_file(o.outdir, "frames.txt");
     ProgressBar progress;
 
     MusicRequest request;
@@ -152,7 +166,7 @@ int Convert(const Options& o) {
     request.title = media.title.empty() ? fs::path(o.input).stem().string() : media.title;
     request.artist = media.artist;
     if (!media.has_audio) {
-        std::cerr << "make-show: " << o.input << " has no sound: the music is "
+        std::cerr << ToolName() << ": " << o.input << " has no sound: the music is "
                   << FormatTime(length) << " of silence, the video's length\n";
     }
     const int64_t samples = WriteMusic(request, music.fd(), progress);
@@ -177,20 +191,33 @@ int Convert(const Options& o) {
                      [&](const std::string& text) { frames_file.Write(text); });
     }
     progress.Finish();
+    return {count, double(samples) / kSampleRate, request.title};
+}
 
+// The show's files in a folder, for a build of the program (and the build itself, if asked).
+int WriteShowFiles(const Options& o) {
+    if (o.build && kProjectDir.empty()) {
+        throw Fault("--build builds from the source tree: run its tools/make-show there");
+    }
+    const MediaInfo media = Probe(o.input);
+    OutputFolder folder(o.output);
+    PendingFile music(o.output, "music.mp3");
+    PendingFile frames_file(o.output, "frames.txt");
+    const MadeShow show = DrawShow(o, media, frames_file, music);
     frames_file.Commit();
     music.Commit();
     folder.Keep();
 
     const fs::path frames_path = fs::absolute(frames_file.path()).lexically_normal();
     const fs::path music_path = fs::absolute(music.path()).lexically_normal();
-    const double seconds = double(samples) / kSampleRate;
-    std::cout << "make-show: " << count << " frames (" << FormatTime(count * kFrameSeconds)
-              << ") in " << frames_file.path() << "\n"
-              << "make-show: " << FormatTime(seconds) << " of music (\"" << request.title
-              << "\", MP3 192 kbit/s) in " << music.path() << "\n";
+    std::cout << ToolName() << ": " << show.frame_count << " frames ("
+              << FormatTime(show.frame_count * kFrameSeconds) << ") in " << frames_file.path()
+              << "\n"
+              << ToolName() << ": " << FormatTime(show.music_seconds) << " of music (\""
+              << show.title << "\", MP3 192 kbit/s) in " << music.path() << "\n";
     const BuildCommands commands = BuildCommandsFor(o, frames_path, music_path);
-    std::cout << "Build the show, from " << kProjectDir.string() << ":\n"
+    std::cout << "Build the show, from "
+              << (kProjectDir.empty() ? "Starshow's source tree" : kProjectDir.string()) << ":\n"
               << "  " << CommandLine(commands.configure) << "\n"
               << "  " << CommandLine(commands.build) << "\n"
               << std::flush;
@@ -198,7 +225,106 @@ int Convert(const Options& o) {
     if (o.build) {
         RunBuildStep(commands.configure);
         RunBuildStep(commands.build);
-        std::cout << "make-show: built " << commands.program.string() << "\n";
+        std::cout << ToolName() << ": built " << commands.program.string() << "\n";
+    }
+    return 0;
+}
+
+// A player named on the command line, or else the one installed at `beside` from the tool.
+std::string PlayerPath(const std::string& given, const char* beside, System system) {
+    if (!given.empty()) return given;
+    const std::string option = system == System::kLinux ? "--linux-player" : "--windows-player";
+    if (*beside == '\0') {
+        throw Fault(std::string("no ") + SystemName(system) + " player here: name one with " +
+                    option);
+    }
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) throw Fault("cannot find the installed players (" + ec.message() + ")");
+    return (self.parent_path() / beside).lexically_normal().string();
+}
+
+// A frames text and a music track that the player can show, or a Fault naming the file.
+void CheckShowFiles(const std::string& frames, const std::string& music) {
+    const std::string frames_bytes = ReadWholeFile(frames);
+    if (const auto fault = CheckFramesText(frames_bytes)) {
+        throw Fault(frames + ": not a show's frames text (" + fault->what + " at byte " +
+                    std::to_string(fault->offset) + ")");
+    }
+    if (const auto fault = CheckMp3Stream(ReadWholeFile(music))) {
+        throw Fault(music + ": not an MP3 track (" + fault->what + " at byte " +
+                    std::to_string(fault->offset) + ")");
+    }
+}
+
+std::string WindowsName(const std::string& output) {
+    const std::string tail = output.size() >= 4 ? output.substr(output.size() - 4) : "";
+    return strcasecmp(tail.c_str(), ".exe") == 0 ? output : output + ".exe";
+}
+
+// The programs: copies of the players with the show in them, each replacing OUT only whole.
+int WritePrograms(const Options& o) {
+    struct Program {
+        System system;
+        std::string player_path;
+        std::string player;
+        fs::path path;
+    };
+    std::vector<Program> programs;
+    if (o.for_linux) {
+        // With both, "show.exe" names the Windows program, and "show" the Linux one.
+        std::string name = o.output;
+        if (o.for_windows && WindowsName(name) == name) name.resize(name.size() - 4);
+        programs.push_back({System::kLinux,
+                            PlayerPath(o.linux_player, MAKE_SHOW_LINUX_PLAYER, System::kLinux), "",
+                            name});
+    }
+    if (o.for_windows) {
+        programs.push_back(
+            {System::kWindows,
+             PlayerPath(o.windows_player, MAKE_SHOW_WINDOWS_PLAYER, System::kWindows), "",
+             WindowsName(o.output)});
+    }
+    MediaInfo media;
+    if (o.input.empty()) {
+        CheckShowFiles(o.frames, o.music);
+    } else {
+        media = Probe(o.input);
+    }
+    for (Program& p : programs) p.player = LoadPlayer(p.system, p.player_path);
+
+    const fs::path folder_path =
+        programs[0].path.has_parent_path() ? programs[0].path.parent_path() : fs::path(".");
+    OutputFolder folder(folder_path.string());
+    std::vector<std::unique_ptr<PendingFile>> outs;
+    for (const Program& p : programs) {
+        outs.push_back(
+            std::make_unique<PendingFile>(folder_path.string(), p.path.filename().string(), 0777));
+    }
+    std::string frames = o.frames, music = o.music;
+    MadeShow show;
+    // The show is drawn into files beside the programs, removed once they are written.
+    std::unique_ptr<PendingFile> frames_file, music_file;
+    if (o.input.empty()) {
+        show.frame_count = static_cast<int64_t>(fs::file_size(frames) / kFrameBytes);
+    } else {
+        const std::string name = programs[0].path.filename().string();
+        frames_file = std::make_unique<PendingFile>(folder_path.string(), name + ".frames");
+        music_file = std::make_unique<PendingFile>(folder_path.string(), name + ".music");
+        show = DrawShow(o, media, *frames_file, *music_file);
+        frames = frames_file->temp_path();
+        music = music_file->temp_path();
+    }
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const Program& p = programs[i];
+        WriteProgram(p.system, p.player_path, p.player, frames, music, *outs[i]);
+    }
+    for (auto& out : outs) out->Commit();
+    folder.Keep();
+    for (const Program& p : programs) {
+        std::cout << ToolName() << ": " << p.path.string() << ", a " << SystemName(p.system)
+                  << " program: " << show.frame_count << " frames ("
+                  << FormatTime(show.frame_count * kFrameSeconds) << ")\n";
     }
     return 0;
 }
@@ -206,20 +332,22 @@ int Convert(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 0 && fs::path(argv[0]).filename() == "starshow-make") tool_name = "starshow-make";
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) {
         std::cout << kUsage;
         return 0;
     }
     if (!parsed.error.empty()) {
-        std::cerr << "make-show: " << parsed.error << " (see make-show --help)\n";
+        std::cerr << ToolName() << ": " << parsed.error << " (see " << ToolName() << " --help)\n";
         return 2;
     }
     InstallExitCleanup();
     try {
-        return Convert(parsed.options);
+        return parsed.options.files ? WriteShowFiles(parsed.options)
+                                    : WritePrograms(parsed.options);
     } catch (const std::exception& e) {
-        std::cerr << "make-show: " << e.what() << "\n";
+        std::cerr << ToolName() << ": " << e.what() << "\n";
         return 1;
     }
 }

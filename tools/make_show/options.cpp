@@ -9,9 +9,12 @@
 namespace makeshow {
 
 const char kUsage[] =
-    "usage: make-show [options] [--] INPUT OUTDIR\n"
-    "Turns a video into a Starshow show: OUTDIR/frames.txt (80x30 text frames, one every\n"
-    "61.64 ms) and OUTDIR/music.mp3 (the video's sound, 192 kbit/s, 44.1 kHz).\n"
+    "usage: starshow-make [options] [--] VIDEO OUT\n"
+    "Turns a video into a show that plays as text with its sound, and writes it as one program:\n"
+    "OUT for Linux, or OUT.exe for Windows (32-bit). The programs need nothing else to run.\n"
+    "\n"
+    "  --windows         write the Windows program OUT.exe instead\n"
+    "  --both            write both, OUT and OUT.exe\n"
     "\n"
     "By default each cell becomes the character whose shape best draws that part of the picture.\n"
     "\n"
@@ -21,12 +24,17 @@ const char kUsage[] =
     "  --chars \"SET\"     only these characters (--threshold, --dither: lit then dark, \"* \")\n"
     "  --start TIME      begin this far into the video (seconds, M:SS or H:MM:SS)\n"
     "  --end TIME        stop there (a show is at most one hour)\n"
-    "  --build           then build the program with this show (preset linux) into\n"
-    "                    build/<OUTDIR's name>\n"
-    "  --windows         build the Windows program instead (preset windows-x86); implies --build\n"
+    "\n"
+    "  --frames FILE --music FILE\n"
+    "                    a show already made (a frames text and an MP3 track), instead of VIDEO\n"
+    "  --files           write the show's files instead: OUT/frames.txt and OUT/music.mp3\n"
+    "  --build           the files, then build the program from the source tree with cmake\n"
+    "                    (preset linux, or windows-x86 with --windows) into build/<OUT's name>\n"
     "  --build-dir DIR   build there instead\n"
+    "  --linux-player FILE, --windows-player FILE\n"
+    "                    make the programs from these players instead of the installed ones\n"
     "  --help            this text\n"
-    "  --                the rest are INPUT and OUTDIR, even if they begin with a dash\n";
+    "  --                the rest are VIDEO and OUT, even if they begin with a dash\n";
 
 std::optional<double> ParseTime(std::string_view text) {
     double total = 0;
@@ -91,18 +99,31 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.shading = Shading::kDither;
         } else if (arg == "--invert") {
             o.invert = true;
+        } else if (arg == "--files") {
+            o.files = true;
         } else if (arg == "--build") {
-            o.build = true;
+            o.files = o.build = true;
         } else if (arg == "--windows") {
-            o.build = o.windows = true;
-        } else if (arg == "--chars" || arg == "--start" || arg == "--end" || arg == "--build-dir") {
+            o.for_linux = false;
+            o.for_windows = true;
+        } else if (arg == "--both") {
+            o.for_linux = o.for_windows = true;
+        } else if (arg == "--chars" || arg == "--start" || arg == "--end" || arg == "--build-dir" ||
+                   arg == "--frames" || arg == "--music" || arg == "--linux-player" ||
+                   arg == "--windows-player") {
             if (!has_value) return fail(arg + " needs a value");
             const std::string& value = args[++i];
-            if (arg == "--chars") {
+            std::string* path = arg == "--build-dir"        ? &o.build_dir
+                                : arg == "--frames"         ? &o.frames
+                                : arg == "--music"          ? &o.music
+                                : arg == "--linux-player"   ? &o.linux_player
+                                : arg == "--windows-player" ? &o.windows_player
+                                                            : nullptr;
+            if (path != nullptr) {
+                if (value.empty()) return fail(arg + " needs a file");
+                *path = value;
+            } else if (arg == "--chars") {
                 chars = value;
-            } else if (arg == "--build-dir") {
-                if (value.empty()) return fail("--build-dir needs a folder");
-                o.build_dir = value;
             } else {
                 const std::optional<double> time = ParseTime(value);
                 if (!time) return fail(arg + ": not a time: \"" + value + "\" (try 90, 1:30)");
@@ -126,10 +147,23 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.dark = (*chars)[1];
         }
     }
-    if (paths.size() != 2) return fail("needs an INPUT video and an OUTDIR");
-    if (paths[0].empty() || paths[1].empty()) return fail("INPUT and OUTDIR cannot be empty");
+    const bool made = !o.frames.empty() || !o.music.empty();
+    if (made) {
+        if (o.frames.empty() || o.music.empty()) return fail("--frames and --music go together");
+        if (o.files) return fail("--frames and --music make a program, not the show's files");
+        if (o.start || o.end) return fail("--start and --end choose a part of a video");
+        if (paths.size() != 1) return fail("with --frames and --music, only OUT follows");
+        paths.insert(paths.begin(), "");
+    } else if (paths.size() != 2) {
+        return fail("needs a VIDEO and an OUT");
+    } else if (paths[0].empty()) {
+        return fail("VIDEO cannot be empty");
+    }
+    if (paths[1].empty()) return fail("OUT cannot be empty");
+    if (o.files && o.for_linux && o.for_windows)
+        return fail("--both writes programs, not the show's files");
     o.input = paths[0];
-    o.outdir = paths[1];
+    o.output = paths[1];
     if (o.start && o.end && *o.end <= *o.start) return fail("--end must come after --start");
     return parsed;
 }

@@ -11,8 +11,8 @@
 namespace makeshow {
 
 struct Options {
-    std::string input;
-    std::string outdir;
+    std::string input;   // the video; empty when the show's files are given
+    std::string output;  // OUT: the program (files: the folder)
     Shading shading = Shading::kShapes;
     bool invert = false;
     char lit = '*';
@@ -20,9 +20,15 @@ struct Options {
     std::string charset;          // shapes: the characters to draw with; empty: every printable one
     std::optional<double> start;  // seconds into the input
     std::optional<double> end;
-    bool build = false;
-    bool windows = false;
-    std::string build_dir;  // empty: build/<outdir's name> in the project
+    bool files = false;     // the show's files for a build instead of a program
+    bool build = false;     // the files, then the program built with cmake
+    bool for_linux = true;  // programs to write (with build: the Windows preset when !linux)
+    bool for_windows = false;
+    std::string build_dir;  // empty: build/<output's name> in the project
+    std::string frames;     // a show already made, instead of a video
+    std::string music;
+    std::string linux_player;  // empty: the one installed beside the tool
+    std::string windows_player;
     bool help = false;
 };
 

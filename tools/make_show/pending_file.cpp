@@ -31,7 +31,7 @@ std::string TemporaryPathBeside(const std::string& path) {
 
 }  // namespace
 
-PendingFile::PendingFile(const std::string& folder, const std::string& name)
+PendingFile::PendingFile(const std::string& folder, const std::string& name, mode_t mode)
     : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
     temp_path_ = TemporaryPathBeside(final_path_);
     const StopSignalsHeld held;
@@ -41,7 +41,7 @@ PendingFile::PendingFile(const std::string& folder, const std::string& name)
     // mkostemp makes the file private; the show's files are as readable as any new file.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    fchmod(fd_, mode & ~mask);
 }
 
 PendingFile::~PendingFile() {

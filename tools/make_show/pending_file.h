@@ -2,6 +2,8 @@
 // then renamed over the real name. Until then an old file stays as it was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,14 +12,16 @@ namespace makeshow {
 
 class PendingFile {
   public:
-    // Opens a temporary file beside folder/name. Throws Fault naming the folder.
-    PendingFile(const std::string& folder, const std::string& name);
+    // Opens a temporary file beside folder/name, to be given `mode` (less the umask). Throws
+    // Fault naming the folder.
+    PendingFile(const std::string& folder, const std::string& name, mode_t mode = 0666);
     ~PendingFile();  // removes the temporary file unless committed
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     int fd() const { return fd_; }
     const std::string& path() const { return final_path_; }
+    const std::string& temp_path() const { return temp_path_; }
     void Write(std::string_view bytes);
     // Flushes, closes and renames the file to its real name.
     void Commit();

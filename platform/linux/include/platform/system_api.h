@@ -41,8 +41,8 @@ inline bool IS_INTRESOURCE(LPCSTR name) {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
 
-// Resources of the program's own image, linked into its read-only data by the build. Only
-// named types with numeric identifiers; the language is not looked at.
+// Resources of the program's own file, in sections added to it after linking. Only named types
+// with numeric identifiers; the language is not looked at.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);

@@ -1,0 +1,209 @@
+// Programs written by make-show from the players this build makes: played in a terminal the way
+// a user plays them, compared with the built program, and refused with one line for bad input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "run.h"
+#include "screen.h"
+#include "show_expectations.h"
+#include "show_files.h"
+#include "show_format.h"
+#include "temp_folder.h"
+#include "test_videos.h"
+#include "tool_run.h"
+
+namespace maketest {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kTool = MAKE_SHOW_PROGRAM;
+const std::string kPlayer = LINUX_PLAYER;
+
+// A frame of a frames text as the 30 rows of an 80x30 terminal.
+std::vector<std::string> Rows(const std::string& frame) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < show_format::kRows; ++r) {
+        rows.push_back(frame.substr(size_t(r) * show_format::kLineBytes, show_format::kColumns));
+    }
+    return rows;
+}
+
+// Plays `program` in an 80x30 terminal from `folder`: the screen it drew, after a key ends it.
+test::Screen PlayToTheEnd(const std::string& program, const std::string& folder) {
+    test::PtySession session(program, {{}, folder, {"TERM=xterm"}}, 80, 30);
+    EXPECT_TRUE(session.WaitFor(test::kPausePrompt, 60s)) << session.output().substr(0, 500);
+    session.Type(" ");
+    EXPECT_EQ(test::ShellStatus(session.Finish(5s)), 0);
+    test::Screen screen(80, 30);
+    screen.Feed(session.output());
+    EXPECT_NE(session.output().find("Thanks for watching"), std::string::npos);
+    return screen;
+}
+
+TEST(MadeProgram, FromARealClipPlaysInATerminalToItsClosingMessage) {
+    const test::TempFolder folder;
+    const std::string files = folder.path() + "/files";
+    const std::string program = folder.path() + "/clip";
+    const RunResult drawn = RunTool({kTool, "--files", "--end", "2", REAL_CLIP, files});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const RunResult made =
+        RunTool({kTool, "--linux-player", kPlayer, "--end", "2", REAL_CLIP, program});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find(program + ", a Linux program: 32 frames"), std::string::npos)
+        << made.out;
+    EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"clip", "files"}))
+        << "only the program is left beside it";
+    struct stat info;
+    ASSERT_EQ(stat(program.c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR) << "not executable";
+
+    const std::vector<std::string> frames = SplitFrames(ReadFile(files + "/frames.txt"));
+    ASSERT_EQ(frames.size(), 32u);
+    const test::TempFolder stage;
+    const test::Screen screen = PlayToTheEnd(program, stage.path());
+    ASSERT_FALSE(screen.updates().empty());
+    EXPECT_EQ(screen.updates().front(), Rows(frames.front())) << "not the clip's first frame";
+    EXPECT_TRUE(std::find(screen.updates().begin(), screen.updates().end(), Rows(frames.back())) !=
+                screen.updates().end())
+        << "the clip's last frame was never drawn";
+    EXPECT_TRUE(fs::is_empty(stage.path())) << "the show left files behind";
+}
+
+// The shipped show's own files put into another program's copy give the shipped program.
+TEST(MadeProgram, FromTheShippedShowsFilesIsTheShippedProgramByteForByte) {
+    const test::TempFolder folder;
+    const std::string program = folder.path() + "/shipped";
+    const RunResult made = RunTool({kTool, "--linux-player", OTHER_LINUX_PLAYER, "--frames",
+                                    SHOW_FRAMES, "--music", SHOW_MUSIC, program});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(ReadFile(program) == ReadFile(kPlayer)) << "differs from the built program";
+
+    // And it plays the shipped show from its first frame.
+    test::PtySession session(program, {{}, folder.path(), {"TERM=xterm"}}, 80, 30);
+    const std::string update_end = "\x1b[?2026l";
+    ASSERT_TRUE(session.WaitFor(update_end, 10s)) << session.output().substr(0, 500);
+    session.Type("\x03");
+    session.Finish(2s);
+    test::Screen screen(80, 30);
+    screen.Feed(session.output());
+    ASSERT_FALSE(screen.updates().empty());
+    EXPECT_EQ(screen.updates().front(),
+              Rows(ReadFile(SHOW_FRAMES).substr(0, show_format::kFrameBytes)));
+}
+
+TEST(MadeProgram, VideoWithoutSoundGetsSilenceAndSaysSoInOneLine) {
+    const test::TempFolder folder;
+    const std::string program = folder.path() + "/silent";
+    const RunResult made = RunTool({kTool, "--linux-player", kPlayer, SilentVideo(), program});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
+    EXPECT_NE(made.err.find("has no sound: the music is 0:03.0 of silence"), std::string::npos)
+        << made.err;
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"silent"});
+}
+
+TEST(MadeProgram, InterruptedLeavesNothingAndOutAsItWas) {
+    const test::TempFolder folder;
+    const std::string out = folder.path() + "/show";
+    std::ofstream(out) << "the user's own file";
+    const pid_t tool = Start({kTool, "--linux-player", kPlayer, TenMinuteVideo(), out});
+    // Wait for the conversion to be under way: its temporary files exist.
+    bool under_way = false;
+    for (int i = 0; i < 2000 && !under_way; ++i) {
+        for (const std::string& name : FolderEntries(folder.path())) under_way |= name[0] == '.';
+        if (!under_way) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(under_way) << "the conversion never started";
+    kill(tool, SIGINT);
+    EXPECT_EQ(Wait(tool), 128 + SIGINT);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"show"}) << "left files";
+    EXPECT_EQ(ReadFile(out), "the user's own file");
+}
+
+// An audio file: ffmpeg reads it, but there is no picture to draw.
+const std::string& SoundOnly() {
+    static const std::string path = [] {
+        const std::string file = VideoFolder() + "/sound-only.mp3";
+        Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", file});
+        return file;
+    }();
+    return path;
+}
+
+const std::string& BadFrames() {
+    static const std::string path = [] {
+        const std::string file = VideoFolder() + "/bad-frames.txt";
+        std::ofstream(file) << "not a whole frame";
+        return file;
+    }();
+    return path;
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> args;  // before OUT
+    const char* fault;              // a part of the one line
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MadeProgramFaults : public testing::TestWithParam<FaultCase> {};
+
+// One line names the fault; an OUT that was there stays as it was, and nothing else is left.
+TEST_P(MadeProgramFaults, NameTheFaultAndLeaveOutAsItWas) {
+    const FaultCase& f = GetParam();
+    const test::TempFolder folder;
+    const std::string out = folder.path() + "/show";
+    std::ofstream(out) << "the user's own file";
+    std::vector<std::string> argv = {kTool};
+    for (const std::string& a : f.args) {
+        argv.push_back(a == "@out-under-a-file" ? out + "/show" : a);
+    }
+    if (argv.back() != out + "/show") argv.push_back(out);
+    const RunResult r = RunTool(argv);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("make-show: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(f.fault), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(out), "the user's own file");
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"show"}) << "left files";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MadeProgramFaults,
+    testing::Values(
+        FaultCase{"NoVideo", {"--linux-player", LINUX_PLAYER, SoundOnly()}, "finds no video in it"},
+        FaultCase{"NotAVideo", {"--linux-player", LINUX_PLAYER, NotAVideo()}, "cannot read it"},
+        FaultCase{"MissingVideo",
+                  {"--linux-player", LINUX_PLAYER, "/nonexistent/clip.mp4"},
+                  "/nonexistent/clip.mp4: No such file"},
+        FaultCase{"OutUnderAFile",
+                  {"--linux-player", LINUX_PLAYER, MovingVideo(), "@out-under-a-file"},
+                  "cannot write the show there"},
+        FaultCase{"LinuxPlayerNotOurs",
+                  {"--linux-player", "/bin/true", MovingVideo()},
+                  "/bin/true: not a Starshow player for Linux"},
+        FaultCase{"WindowsPlayerNotOurs",
+                  {"--windows", "--windows-player", LINUX_PLAYER, MovingVideo()},
+                  LINUX_PLAYER ": not a Starshow player for Windows"},
+        FaultCase{"MissingPlayer",
+                  {"--linux-player", "/nonexistent/starshow", MovingVideo()},
+                  "/nonexistent/starshow: No such file"},
+        FaultCase{"BadFrames",
+                  {"--linux-player", LINUX_PLAYER, "--frames", BadFrames(), "--music", SHOW_MUSIC},
+                  "not a show's frames text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace maketest

@@ -1,0 +1,106 @@
+#include "program_writer.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+
+#include "elf_sections.h"
+#include "fault.h"
+#include "pe_resources.h"
+#include "subprocess.h"
+
+namespace makeshow {
+
+namespace {
+
+// The show's media in every program: a frames text and an MP3 track, as named resource types.
+const ResourceName kFramesType{"TXT", 0}, kFramesName{"", 102};
+const ResourceName kMusicType{"MP3", 0}, kMusicName{"", 103};
+
+std::string LinuxSection(const ResourceName& type, const ResourceName& name) {
+    return MediaSectionName(type.text, name.id);
+}
+
+bool IsMedia(const Resource& r, const ResourceName& type, const ResourceName& name) {
+    return r.type == type && r.name == name;
+}
+
+[[noreturn]] void NotAPlayer(System system, const std::string& path) {
+    throw Fault(path + ": not a Starshow player for " + SystemName(system));
+}
+
+}  // namespace
+
+const char* SystemName(System system) {
+    return system == System::kLinux ? "Linux" : "Windows";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Fault(path + ": " + std::strerror(errno));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Fault(path + ": cannot read it");
+    return bytes;
+}
+
+std::string LoadPlayer(System system, const std::string& path) {
+    std::string bytes = ReadWholeFile(path);
+    if (system == System::kLinux) {
+        const std::vector<FileSection> sections =
+            ElfSections({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+        for (const std::string& wanted :
+             {LinuxSection(kFramesType, kFramesName), LinuxSection(kMusicType, kMusicName)}) {
+            if (std::none_of(sections.begin(), sections.end(),
+                             [&](const FileSection& s) { return s.name == wanted; })) {
+                NotAPlayer(system, path);
+            }
+        }
+        return bytes;
+    }
+    std::vector<Resource> resources;
+    try {
+        resources = ReadResources(bytes);
+    } catch (const Fault&) {
+        NotAPlayer(system, path);
+    }
+    for (const auto& media : {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
+        if (std::none_of(resources.begin(), resources.end(), [&](const Resource& r) {
+                return IsMedia(r, media.first, media.second);
+            })) {
+            NotAPlayer(system, path);
+        }
+    }
+    return bytes;
+}
+
+void WriteProgram(System system, const std::string& player_path, const std::string& player,
+                  const std::string& frames, const std::string& music, PendingFile& out) {
+    if (system == System::kLinux) {
+        // objcopy writes a file of its own, beside the program and removed like it.
+        const std::filesystem::path program = out.path();
+        PendingFile copy(program.has_parent_path() ? program.parent_path().string() : ".",
+                         program.filename().string());
+        std::string output, error;
+        const int status = RunAndCapture(
+            {"objcopy", "--update-section", LinuxSection(kFramesType, kFramesName) + "=" + frames,
+             "--update-section", LinuxSection(kMusicType, kMusicName) + "=" + music, player_path,
+             copy.temp_path()},
+            output, error);
+        if (status != 0) throw Fault("objcopy cannot write the program (" + error + ")");
+        out.Write(ReadWholeFile(copy.temp_path()));
+        return;
+    }
+    std::vector<Resource> resources = ReadResources(player);
+    for (Resource& r : resources) {
+        if (IsMedia(r, kFramesType, kFramesName)) r.data = ReadWholeFile(frames);
+        if (IsMedia(r, kMusicType, kMusicName)) r.data = ReadWholeFile(music);
+    }
+    out.Write(ReplaceResources(player, std::move(resources)));
+}
+
+}  // namespace makeshow

@@ -1,0 +1,29 @@
+// The programs starshow-make writes: a copy of one of the players the package ships, the show's
+// frames and music in place of the player's own. The Linux program gets them in its media
+// sections (objcopy), the Windows one in a rebuilt resource section; everything else of the
+// player, its icon and version record too, stays as the build made it.
+#pragma once
+
+#include <string>
+
+#include "pending_file.h"
+
+namespace makeshow {
+
+enum class System { kLinux, kWindows };
+
+// "Linux" or "Windows", for messages.
+const char* SystemName(System system);
+
+// The player's bytes, once they are known to be a Starshow player for `system`. Throws Fault
+// naming the file otherwise.
+std::string LoadPlayer(System system, const std::string& player);
+
+// Writes the program into `out`: the player with `frames` and `music` (files) as its show.
+void WriteProgram(System system, const std::string& player_path, const std::string& player,
+                  const std::string& frames, const std::string& music, PendingFile& out);
+
+// A whole file's bytes. Throws Fault naming the file.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace makeshow
