@@ -21,7 +21,7 @@ namespace test {
 namespace {
 
 [[noreturn]] void ExecChild(const std::string& program, const Options& options) {
-    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+    if (options.unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
         _exit(126);
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
@@ -53,6 +53,29 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
         if (x.back() != '=') env.push_back(x);  // "NAME=" removes NAME
     }
     return env;
+}
+
+std::string MissingPseudoTerminal() {
+    int master = -1;
+    int slave = -1;
+    const int opened = openpty(&master, &slave, nullptr, nullptr, nullptr);
+    const std::string error = std::strerror(errno);
+    if (opened == 0) {
+        close(master);
+        close(slave);
+        return "";
+    }
+    return "no pseudo-terminal here (openpty: " + error + ")";
+}
+
+std::string MissingUserNobody() {
+    if (geteuid() != 0) return "";
+    const pid_t pid = fork();
+    if (pid == 0) _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    if (ShellStatus(status) == 0) return "";
+    return "root cannot become the user nobody (" + std::to_string(kNobody) + ") here";
 }
 
 int ShellStatus(int wait_status) {
