@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -179,12 +180,19 @@ PtySession::PtySession(const std::string& program, const Options& options, int c
     if (options.job_control && pipe2(reports, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // A terminal tells the programs in it what kind it is, whatever the tests' own environment
+    // (which may have no TERM at all); a test may say otherwise.
+    Options in_terminal = options;
+    if (std::none_of(options.env.begin(), options.env.end(),
+                     [](const std::string& e) { return e.starts_with("TERM="); })) {
+        in_terminal.env.push_back("TERM=xterm");
+    }
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
-        if (!options.job_control) ExecChild(program, options);
+        if (!options.job_control) ExecChild(program, in_terminal);
         close(reports[0]);
-        RunAsJob(program, options, reports[1]);
+        RunAsJob(program, in_terminal, reports[1]);
     }
     if (options.job_control) {
         close(reports[1]);
