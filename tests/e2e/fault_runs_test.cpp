@@ -1,11 +1,13 @@
 // The real program where things go wrong around it: each fault has a quiet, clear outcome and
 // nothing of the user's is lost.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "run.h"
@@ -27,6 +29,7 @@ std::string RunnableByAnyone(const std::string& program, const test::TempFolder&
 // The music then plays from the temporary folder (to no sound server here), and nothing is left
 // there either.
 TEST(FaultRuns, UnwritableFolderStillGetsTheWholeShow) {
+    SKIP_IF_MISSING(test::MissingUserNobody());
     const test::TempFolder program_folder;
     const std::string program = RunnableByAnyone(FIXTURE5_PROGRAM, program_folder);
     const test::TempFolder dir_folder;
@@ -59,22 +62,36 @@ void PrintTo(const ProcCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WithoutCommandLine : public testing::TestWithParam<ProcCase> {};
+class WithoutCommandLine : public testing::TestWithParam<ProcCase> {
+  protected:
+    // unshare running `then` after hiding /proc in a mount namespace of its own.
+    static test::PipedResult Hidden(const std::string& then, const std::string& dir) {
+        return test::RunPiped("/usr/bin/unshare",
+                              {{"--mount", "--propagation", "private", "sh", "-c",
+                                std::string(GetParam().hide) + " && " + then, FIXTURE5_PROGRAM},
+                               dir,
+                               {}});
+    }
+};
 
 TEST_P(WithoutCommandLine, StillGetsTheWholeShow) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
 #if defined(__SANITIZE_ADDRESS__)
     if (std::string(GetParam().name) == "NoProc") {
         GTEST_SKIP() << "the sanitizers' run-time cannot start without /proc";
     }
 #endif
+    // Not every place can hide /proc (it takes root, and a root that is a mount point, which a
+    // chroot's is not): tried first without the program.
+    const test::PipedResult tried = Hidden("true", "");
+    if (test::ShellStatus(tried.status) != 0) {
+        GTEST_SKIP() << "cannot hide /proc in a mount namespace here: "
+                     << (tried.err.empty() ? "unshare exited with status " +
+                                                 std::to_string(test::ShellStatus(tried.status))
+                                           : tried.err.substr(0, tried.err.find('\n')));
+    }
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();
-    const test::PipedResult r = test::RunPiped(
-        "/usr/bin/unshare", {{"--mount", "--propagation", "private", "sh", "-c",
-                              std::string(GetParam().hide) + " && exec \"$0\"", FIXTURE5_PROGRAM},
-                             dir,
-                             {}});
+    const test::PipedResult r = Hidden("exec \"$0\"", dir);
     EXPECT_EQ(r.out, test::PipedShowOutput(5));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
@@ -87,11 +104,20 @@ INSTANTIATE_TEST_SUITE_P(Hidden, WithoutCommandLine,
                                                   "mount --bind /dev/null /proc/$$/cmdline"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A full disk is /dev/full, which a minimal /dev may lack.
+std::string MissingFullDevice() {
+    const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const bool full = fd >= 0 && write(fd, "x", 1) < 0 && errno == ENOSPC;
+    if (fd >= 0) close(fd);
+    return full ? "" : "no /dev/full here that refuses writes as a full disk does";
+}
+
 struct OutputCase {
     const char* name;
     const char* redirection;  // of the program's standard output, in bash
     int status;
-    const char* error;  // on standard error
+    const char* error;         // on standard error
+    std::string (*missing)();  // what the place may lack for the redirection, or nullptr
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) {
@@ -101,6 +127,7 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
 class FailedOutput : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(FailedOutput, EndsTheShowWithItsStatusAndLeavesNoFile) {
+    if (GetParam().missing != nullptr) SKIP_IF_MISSING(GetParam().missing());
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();
     // SIGPIPE ignored, as some launchers leave it: a closed pipe still ends as the signal would.
@@ -115,9 +142,10 @@ TEST_P(FailedOutput, EndsTheShowWithItsStatusAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FailedOutput,
-    testing::Values(OutputCase{"FullDisk", ">/dev/full", 1,
-                               "starshow: standard output: No space left on device\n"},
-                    OutputCase{"ClosedPipe", "| head -c 5000 >/dev/null", 128 + SIGPIPE, ""}),
+    testing::Values(
+        OutputCase{"FullDisk", ">/dev/full", 1,
+                   "starshow: standard output: No space left on device\n", MissingFullDevice},
+        OutputCase{"ClosedPipe", "| head -c 5000 >/dev/null", 128 + SIGPIPE, "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

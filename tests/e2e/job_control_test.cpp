@@ -95,6 +95,7 @@ bool EchoAndLineEditing(const std::string& modes) {
 }
 
 TEST(JobControl, BackgroundShowLeavesTheTerminalAloneAndForegroundTakesItBack) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_FAIL() << "tmux is not installed";
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();

@@ -43,6 +43,7 @@ bool WaitForUpdates(test::PtySession& session, size_t count) {
 }
 
 TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     const std::string& dir = folder.path();
     test::PtySession session(FIXTURE5_PROGRAM, {{}, dir, {}}, 120, 40);
@@ -66,6 +67,7 @@ TEST(TerminalShow, EveryFrameCentredThenClosingMessageOnTheUsersScreen) {
 }
 
 TEST(TerminalShow, ShowIsBrightWhiteOnBlackWithTheCursorHidden) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     test::PtySession session(FIXTURE5_PROGRAM, {{}, folder.path(), {}}, 80, 30);
     ASSERT_TRUE(WaitForUpdates(session, 1));
@@ -83,6 +85,7 @@ TEST(TerminalShow, ShowIsBrightWhiteOnBlackWithTheCursorHidden) {
 }
 
 TEST(TerminalShow, SmallTerminalClipsThePictureAndNeverScrolls) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     test::PtySession session(FIXTURE5_PROGRAM, {{}, folder.path(), {}}, 60, 20);
     ASSERT_TRUE(session.WaitFor(test::kPausePrompt, 10s));
@@ -96,6 +99,7 @@ TEST(TerminalShow, SmallTerminalClipsThePictureAndNeverScrolls) {
 }
 
 TEST(TerminalShow, ResizedTerminalShowsTheFollowingFramesAtTheNewPlace) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     test::PtySession session(FIXTURE40_PROGRAM, {{}, folder.path(), {}}, 120, 40);
     ASSERT_TRUE(WaitForUpdates(session, 4));
@@ -117,6 +121,7 @@ TEST(TerminalShow, ResizedTerminalShowsTheFollowingFramesAtTheNewPlace) {
 }
 
 TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     test::PtySession session(FIXTURE40_PROGRAM, {{}, folder.path(), {}, true}, 100, 35);
     ASSERT_TRUE(WaitForUpdates(session, 3));
@@ -143,6 +148,7 @@ TEST(TerminalShow, CtrlZGivesTheTerminalBackUntilTheShowContinues) {
 // A terminal that cannot place the cursor gets the plain stream a pipe gets (the terminal turns
 // each line end into CR LF).
 TEST(TerminalShow, DumbOrUnknownTerminalGetsThePlainStream) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     std::string plain;
     for (char ch : test::PipedShowOutput(5))
         plain += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
@@ -171,6 +177,7 @@ struct SignalCase {
 class TerminalShowInterrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminalShowInterrupted, EndsAtOnceWithTheTerminalRestored) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     const std::string& dir = folder.path();
     test::PtySession session(FIXTURE40_PROGRAM, {{}, dir, {}}, 100, 35);

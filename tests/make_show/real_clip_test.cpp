@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "show_files.h"
@@ -13,6 +14,9 @@ namespace maketest {
 namespace {
 
 TEST(MakeShowRealClip, DrawsTheStreetWithManyCharacters) {
+    if (!std::filesystem::exists(REAL_CLIP)) {
+        GTEST_SKIP() << "no real clip: FetchRealClip could not download it";
+    }
     const test::TempFolder folder;
     const std::string outdir = folder.path() + "/show";
     const RunResult r = RunTool({MAKE_SHOW_PROGRAM, "--files", "--end", "3", REAL_CLIP, outdir});

@@ -45,6 +45,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class ExistingTemporaryName : public testing::TestWithParam<Case> {};
 
 TEST_P(ExistingTemporaryName, IsLeftAsItWasAndTheMusicPlaysFromTheShowsOwnFile) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();
     const test::TempFolder temporary_folder;
@@ -140,6 +141,7 @@ class UnwritableFolderWithATrack : public testing::TestWithParam<UnwritableCase>
 // The user's "2.mp3" is a real track, of 20 s; the show's own is the two-second tone. ALSA's
 // default device writes what it is given to a file, at once.
 TEST_P(UnwritableFolderWithATrack, NeverPlaysTheUsersFile) {
+    SKIP_IF_MISSING(test::MissingUserNobody());
     const UnwritableCase& c = GetParam();
     const test::TempFolder program_dir_folder;
     const std::string& program_dir = Opened(program_dir_folder, false);

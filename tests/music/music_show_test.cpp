@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A signal while the music plays ends the program through its handlers at once: the playing
 // thread neither takes the signal nor holds the exit up, and the terminal is left as it was.
 TEST(MusicShowSignals, EndTheProgramWhileTheMusicPlays) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     test::SoundServer server;
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal_number));

@@ -65,6 +65,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class Pace : public testing::TestWithParam<Case> {};
 
 TEST_P(Pace, FirstPictureSoonThenOneEveryPeriod) {
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder dir_folder;
     const std::string& dir = dir_folder.path();
     const test::TempFolder config_folder;

@@ -30,7 +30,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int kSkipped = 77;
-constexpr uid_t kNobody = 65534;
 // A Debian user's PATH: games are in /usr/games.
 const std::string kUserPath = "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
 
@@ -133,7 +132,7 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
     {
         const test::TempFolder folder;
         const std::string& dir = folder.path();
-        ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(dir.c_str(), test::kNobody, test::kNobody), 0);
         test::Options options{{"-c", "exec starshow"}, dir, {kUserPath, "TERM=xterm"}};
         options.unprivileged = true;
         test::PtySession session("/bin/sh", options, 80, 30);
@@ -234,6 +233,13 @@ int main(int argc, char** argv) {
     if (geteuid() != 0) {
         std::cout << "Skipped: installing a package needs root.\n";
         return kSkipped;
+    }
+    // The show is played in a terminal, by an ordinary user.
+    for (const std::string& missing : {test::MissingPseudoTerminal(), test::MissingUserNobody()}) {
+        if (!missing.empty()) {
+            std::cout << "Skipped: " << missing << ".\n";
+            return kSkipped;
+        }
     }
     if (PackageKnown()) {
         std::cout << "Skipped: a starshow package is already on this machine, and stays as it is"

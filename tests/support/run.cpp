@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,7 @@ namespace test {
 namespace {
 
 [[noreturn]] void ExecChild(const std::string& program, const Options& options) {
-    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+    if (options.unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
         _exit(126);
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
@@ -53,6 +54,29 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
         if (x.back() != '=') env.push_back(x);  // "NAME=" removes NAME
     }
     return env;
+}
+
+std::string MissingPseudoTerminal() {
+    int master = -1;
+    int slave = -1;
+    const int opened = openpty(&master, &slave, nullptr, nullptr, nullptr);
+    const std::string error = std::strerror(errno);
+    if (opened == 0) {
+        close(master);
+        close(slave);
+        return "";
+    }
+    return "no pseudo-terminal here (openpty: " + error + ")";
+}
+
+std::string MissingUserNobody() {
+    if (geteuid() != 0) return "";
+    const pid_t pid = fork();
+    if (pid == 0) _exit(setgid(kNobody) == 0 && setuid(kNobody) == 0 ? 0 : 1);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    if (ShellStatus(status) == 0) return "";
+    return "root cannot become the user nobody (" + std::to_string(kNobody) + ") here";
 }
 
 int ShellStatus(int wait_status) {
@@ -156,12 +180,19 @@ PtySession::PtySession(const std::string& program, const Options& options, int c
     if (options.job_control && pipe2(reports, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // A terminal tells the programs in it what kind it is, whatever the tests' own environment
+    // (which may have no TERM at all); a test may say otherwise.
+    Options in_terminal = options;
+    if (std::none_of(options.env.begin(), options.env.end(),
+                     [](const std::string& e) { return e.starts_with("TERM="); })) {
+        in_terminal.env.push_back("TERM=xterm");
+    }
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
-        if (!options.job_control) ExecChild(program, options);
+        if (!options.job_control) ExecChild(program, in_terminal);
         close(reports[0]);
-        RunAsJob(program, options, reports[1]);
+        RunAsJob(program, in_terminal, reports[1]);
     }
     if (options.job_control) {
         close(reports[1]);

@@ -1,6 +1,7 @@
 #pragma once
 // Running the real program the way a user does: through pipes, or in a pseudo-terminal.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,6 +11,9 @@
 
 namespace test {
 
+// The user nobody, who owns nothing.
+constexpr uid_t kNobody = 65534;
+
 struct Options {
     std::vector<std::string> args;
     std::string directory;         // working directory; empty for the current one
@@ -17,7 +21,7 @@ struct Options {
     // In a pseudo-terminal: run the program as a job-control shell would, in its own process
     // group in the terminal's foreground, so that Ctrl-Z can stop it.
     bool job_control = false;
-    // Run as an unprivileged user (nobody) when the tests run as root, so that folder
+    // Run as an unprivileged user (kNobody) when the tests run as root, so that folder
     // permissions hold for the program.
     bool unprivileged = false;
     // Piped runs: standard input from /dev/null instead of a pipe.
@@ -32,6 +36,17 @@ struct PipedResult {
     int status = -1;         // as waitpid reports it
     bool timed_out = false;  // killed at the time limit
 };
+
+// What runs need of the place the tests run in, tried for real: "" where the place gives it, else
+// one line saying why not.
+std::string MissingPseudoTerminal();  // for PtySession
+std::string MissingUserNobody();      // for Options::unprivileged (as root: kNobody)
+
+// Skips the running test, with the reason, where the place lacks what `missing` tried.
+#define SKIP_IF_MISSING(missing)                                                  \
+    do {                                                                          \
+        if (const std::string why = (missing); !why.empty()) GTEST_SKIP() << why; \
+    } while (false)
 
 // Runs `program` with standard input from `input`, collecting its two output streams.
 PipedResult RunPiped(const std::string& program, const Options& options,
