@@ -151,12 +151,12 @@ TEST_P(ResourceTable, VersionRecordSays1001ForAWindowsApplicationInChineseUnicod
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ResourceTable,
-    testing::Values(Case{&windows::kX86, "starshow", SHOW_FRAMES, SHOW_MUSIC},
-                    Case{&windows::kX64, "starshow", SHOW_FRAMES, SHOW_MUSIC},
+    testing::Values(Case{&windows::kX86, "starshow", SHOW_FRAMES, SHOW_MUSIC, ""},
+                    Case{&windows::kX64, "starshow", SHOW_FRAMES, SHOW_MUSIC, ""},
                     Case{&windows::kX86, "starshow_fixture5", windows::Fixture("frames5.txt"),
-                         windows::Fixture("tone.mp3")},
+                         windows::Fixture("tone.mp3"), ""},
                     Case{&windows::kX64, "starshow_fixture5", windows::Fixture("frames5.txt"),
-                         windows::Fixture("tone.mp3")},
+                         windows::Fixture("tone.mp3"), ""},
                     Case{&windows::kX86, "made_clip", MADE_DIR "/clip-files/frames.txt",
                          MADE_DIR "/clip-files/music.mp3", MADE_DIR "/clip-x86.exe"},
                     Case{&windows::kX64, "made_clip", MADE_DIR "/clip-files/frames.txt",
