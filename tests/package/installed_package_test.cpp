@@ -162,7 +162,7 @@ TEST_F(InstalledPackage, PlaysFromThePathReadsItsManualAndPurgesWithoutATrace) {
              "-i", "sine=frequency=440", "-t", "2", "-pix_fmt", "yuv420p", dir + "/clip.mp4"});
         ASSERT_EQ(test::ShellStatus(clip.status), 0) << clip.err;
         for (const std::string& path : {dir, dir + "/clip.mp4"}) {
-            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown(path.c_str(), test::kNobody, test::kNobody), 0);
         }
         std::vector<std::string> expected = {"clip.mp4", "my-show"};
         std::string command = "starshow-make clip.mp4 my-show";
