@@ -192,6 +192,7 @@ TEST_F(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
             show +=
                 text.substr(frame + size_t(row) * show_format::kLineBytes, show_format::kColumns);
         }
+        show += '\f';  // the clear, in a pipe
     }
     show += WindowsLines(test::kClosingMessage);
     const test::PipedResult r = windows::RunUnderWine(MADE_DIR "/clip-x64.exe", dir_);
