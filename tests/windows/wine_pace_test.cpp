@@ -58,6 +58,7 @@ class WinePace : public testing::TestWithParam<Case> {};
 
 TEST_P(WinePace, FirstPictureSoonThenOneEveryPeriodWithoutAProcessAFrame) {
     const bool terminal = GetParam().terminal;
+    SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     // With no sound server at all, Wine spends seconds looking for sound devices before the
     // multimedia service answers; a user's machine has one.
