@@ -56,7 +56,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class WinePace : public testing::TestWithParam<Case> {};
 
-TEST_P(WinePace, FirstPictureSoonThenOneEveryPeriodWithoutAProcessAFrame) {
+TEST_P(WinePace, OnePictureEveryPeriodWithoutAProcessAFrame) {
     const bool terminal = GetParam().terminal;
     SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
