@@ -11,7 +11,7 @@ namespace makeshow {
 
 namespace {
 
-// Offsets in the PE headers, from the PE/COFF specification.
+// Offsets of the fields the writer reads and rewrites in the PE headers.
 constexpr std::size_t kNewHeaderOffset = 0x3C;
 constexpr std::size_t kSectionCount = 6;         // in the COFF header, after the signature
 constexpr std::size_t kOptionalHeaderSize = 20;  // in the COFF header
