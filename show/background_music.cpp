@@ -69,7 +69,9 @@ void StartBackgroundMusic() {
         return;
     }
     MCI_PLAY_PARMS play = {};
-    mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play));
+    if (mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)) == 0) {
+        platform::KeepTimeWith(open.wDeviceID);
+    }
 }
 
 void CloseBackgroundMusic() {

@@ -32,7 +32,7 @@ void PlayFrames(EmbeddedResource frames) {
         }
         int r = std::rand();
         std::printf("%s", static_cast<LPCSTR>(frame));
-        Sleep(static_cast<DWORD>(show_format::kShortestPauseMs + r % 2));
+        platform::Sleep(static_cast<DWORD>(show_format::kShortestPauseMs + r % 2));
         platform::system("cls");
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What each platform half supplies to the show's timeline: its monotonic clock and a wait that
-// is accurate to about a millisecond.
+// What each platform half supplies to the show's timeline: its monotonic clock, a wait that is
+// accurate to about a millisecond, and the music as the listener hears it. With them, the
+// shared part paces the frames.
 
 #include "frame_timeline.h"
 
@@ -11,9 +12,11 @@ FrameTimeline::Ticks Now();
 // Holds the thread until `due`; returns at once when it has passed.
 void WaitUntil(FrameTimeline::Ticks due);
 
-// Holds the thread until the show's next frame is due.
-inline void WaitForNextFrame() {
-    WaitUntil(ShowTimeline().NextDue(Now()));
-}
+// The music of the show as heard now: none, not heard yet, or how far into the track it is.
+FrameTimeline::Music MusicNow();
+
+// Holds the thread until the frame written since the last one is due on the show's timeline.
+// True: show it now. False: the music is already past it, and it is not shown at all.
+bool WaitForNextFrame();
 
 }  // namespace platform::frame_clock

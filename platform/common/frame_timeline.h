@@ -1,7 +1,10 @@
 #pragma once
-// The show's one timeline: frame k is due k frame periods after the first frame, so the pictures
-// keep time with the music over the whole show however long each wait or each frame's drawing
-// takes. The arithmetic is here, once; each platform half supplies its clock and its wait.
+// The show's one timeline: frame k belongs to the moment k frame periods into the show (219 s
+// over 3553 frames). While the music plays, the moment is the music's own position as the
+// listener hears it, so the pictures stay with the sound whatever holds either up: a frame the
+// music has already passed is skipped, and a frame the music has not reached yet waits for it.
+// Without music the moment comes from the wall clock, started at the first frame. The arithmetic
+// is here, once; each platform half supplies its clocks and its wait.
 
 #include <chrono>
 #include <cstdint>
@@ -10,29 +13,55 @@ namespace platform {
 
 class FrameTimeline {
   public:
-    // Time on the platform's monotonic clock.
+    // Time on the platform's monotonic clock, and positions in the show or in its music.
     using Ticks = std::chrono::nanoseconds;
 
-    // The picture held up longer than this, the process itself was held (stopped with Ctrl-Z,
-    // and the music with it): the timeline starts again rather than rushing to catch up.
+    // What the music tells at one moment.
+    struct Music {
+        enum class State {
+            kNone,      // no music (none at all, it has ended, or it failed)
+            kStarting,  // queued in the output, not heard yet
+            kPlaying,   // being heard, `position` into the track
+        };
+        State state = State::kNone;
+        Ticks position{};
+    };
+
+    // What to do with the next frame.
+    struct Next {
+        enum class Action { kShow, kSkip, kWait };
+        Action action = Action::kShow;
+        Ticks until{};  // kWait: when to ask again
+    };
+
+    // The longest the first frame waits for music that is queued but not heard yet, and how
+    // often it looks meanwhile.
+    static constexpr Ticks kMaxStartWait = std::chrono::milliseconds(500);
+    static constexpr Ticks kStartPoll = std::chrono::milliseconds(2);
+    // Without music, a picture held up longer than this means the process itself was held
+    // (stopped with Ctrl-Z): the timeline starts again from there rather than rushing.
     static constexpr Ticks kMaxLag = std::chrono::seconds(2);
 
-    // The first frame is on the screen at `now`, unless the timeline has already started.
-    void Start(Ticks now);
-
-    // When the next frame is due; each call is one frame further on. Without Start, the first
-    // call starts the timeline at `now` and that frame is due at once. A late frame is due at
-    // once but keeps its place: the frames after it catch up instead of every later frame
-    // moving, and no frame is skipped.
-    Ticks NextDue(Ticks now);
+    // The next frame at `now`: show it now (its moment has come), skip it (the music is past
+    // it), or wait. Show and skip move on to the frame after; a wait leaves it pending.
+    Next Decide(Ticks now, Music music);
 
   private:
-    Ticks start_{};
-    std::int64_t frame_ = 0;
-    bool started_ = false;
+    Ticks Due(std::int64_t frame) const;
+    // The show's moment by the wall clock, on from the last moment the music told.
+    Ticks WallMoment(Ticks now) const { return wall_moment_ + (now - wall_at_); }
+
+    std::int64_t frame_ = 0;  // the next frame
+    bool asked_ = false;      // Decide has been called
+    Ticks first_asked_{};
+    bool timed_ = false;  // the show has begun, on the music or on the wall clock
+    // The wall clock's reading at the show's moment `wall_moment_`: the last one the music told,
+    // or where the wall clock (re)started.
+    Ticks wall_at_{};
+    Ticks wall_moment_{};
 };
 
-// The show's timeline, shared by the console commands and the pauses of a platform half.
+// The show's timeline, shared by the pause and the console commands of a platform half.
 FrameTimeline& ShowTimeline();
 
 }  // namespace platform

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "audio_output.h"
+#include "frame_clock.h"
 
 namespace platform::audio {
 namespace {
@@ -23,7 +25,8 @@ void DiscardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaOutput final : public Output {
   public:
-    explicit AlsaOutput(const PcmFormat& format) : frame_bytes_(FrameBytes(format)) {}
+    explicit AlsaOutput(const PcmFormat& format)
+        : frame_bytes_(FrameBytes(format)), rate_(format.rate) {}
 
     ~AlsaOutput() override {
         if (pcm_ != nullptr) {
@@ -53,6 +56,7 @@ class AlsaOutput final : public Output {
                 continue;
             }
             if (room > 0) return static_cast<std::size_t>(room) * frame_bytes_;
+            TellHeard();
             const int ready = snd_pcm_wait(pcm_, kWaitSliceMs);
             if (ready < 0 && snd_pcm_recover(pcm_, ready, 1) < 0) return 0;
         }
@@ -75,7 +79,10 @@ class AlsaOutput final : public Output {
             }
             at += static_cast<std::size_t>(done) * frame_bytes_;
             left -= static_cast<snd_pcm_uframes_t>(done);
+            written_frames_ += static_cast<std::uint64_t>(done);
+            ReportWritten();
         }
+        TellHeard();
         return true;
     }
 
@@ -84,13 +91,35 @@ class AlsaOutput final : public Output {
         const int result = snd_pcm_drain(pcm_);
         if (result < 0 && result != -EAGAIN) return;
         while (!interrupted() && snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING) {
+            TellHeard();
             std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
         }
     }
 
+  protected:
+    Ticks StreamWritten() const override { return FramesTime(written_frames_); }
+
   private:
+    Ticks FramesTime(std::uint64_t frames) const {
+        return Ticks(static_cast<std::int64_t>(frames) * 1'000'000'000 / rate_);
+    }
+
+    // What is queued in the device and not played yet is what the listener has still to hear.
+    void TellHeard() {
+        snd_pcm_sframes_t queued = 0;
+        const snd_pcm_state_t state = snd_pcm_state(pcm_);
+        if (snd_pcm_delay(pcm_, &queued) < 0) return;
+        queued = std::clamp<snd_pcm_sframes_t>(queued, 0,
+                                               static_cast<snd_pcm_sframes_t>(written_frames_));
+        ReportHeard(FramesTime(written_frames_ - static_cast<std::uint64_t>(queued)),
+                    frame_clock::Now(),
+                    state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_DRAINING);
+    }
+
     snd_pcm_t* pcm_ = nullptr;
     std::size_t frame_bytes_;
+    long rate_;
+    std::uint64_t written_frames_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "heard_clock.h"
+
 namespace platform::audio {
 
 // Interleaved signed 16-bit samples in the machine's byte order.
@@ -37,13 +39,35 @@ class Output {
     }
     void Resume() { interrupted_ = false; }
 
+    // From here on the output tells `clock` what the listener hears, the audio written next
+    // being the track's start. On the playback thread.
+    void Follow(HeardClock* clock) {
+        clock_ = clock;
+        track_start_ = StreamWritten();
+    }
+
   protected:
+    using Ticks = HeardClock::Ticks;
+
     bool interrupted() const { return interrupted_; }
     // Breaks a wait in progress on the playback thread.
     virtual void Wake() {}
 
+    // The length of audio the output has taken since it opened.
+    virtual Ticks StreamWritten() const = 0;
+    // For the drivers, after each write and whenever they learn what is being heard: at `at`,
+    // the listener hears the output's stream at `position`; `playing`: it goes on from there.
+    void ReportWritten() {
+        if (clock_ != nullptr) clock_->Wrote(StreamWritten() - track_start_);
+    }
+    void ReportHeard(Ticks position, Ticks at, bool playing) {
+        if (clock_ != nullptr) clock_->Heard(position - track_start_, at, playing);
+    }
+
   private:
     std::atomic<bool> interrupted_{false};
+    HeardClock* clock_ = nullptr;
+    Ticks track_start_{};
 };
 
 // The first output that opens: the PulseAudio server, else ALSA's default device. Null when

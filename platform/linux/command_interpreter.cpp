@@ -1,6 +1,7 @@
 // The command interpreter for the show's four console commands. "cls" keeps the show's time: it
-// waits until the next frame is due on the show's timeline, then clears (the picture stays up
-// while it waits). The other commands take the time the Windows interpreter takes to run one.
+// waits until the frame written before it is due on the show's timeline, shows it (or drops it,
+// when the music has passed it), then clears. The other commands take the time the Windows
+// interpreter takes to run one.
 
 #include <cctype>
 #include <cerrno>
@@ -79,17 +80,18 @@ void FlushOutput() {
 
 int system(const char* command) {
     if (command == nullptr) return 1;  // an interpreter is available
-    FlushOutput();
 
     const std::string line = Lower(command);
     const std::string::size_type space = line.find(' ');
     const std::string verb = line.substr(0, space);
     const std::string args = space == std::string::npos ? "" : line.substr(space);
     if (verb == "cls" && args.find_first_not_of(' ') == std::string::npos) {
-        frame_clock::WaitForNextFrame();
-        console::Clear();
+        // The frame written since the last clear goes out at its moment, or not at all.
+        console::Clear(frame_clock::WaitForNextFrame());
+        FlushOutput();
         return 0;
     }
+    FlushOutput();
     std::this_thread::sleep_for(kCommandRunTime);
     if (verb == "mode") return Mode(args);
     if (verb == "color") return Color(args);

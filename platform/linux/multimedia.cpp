@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "frame_clock.h"
 #include "mp3_decoder.h"
 #include "platform/api.h"
 #include "playback.h"
@@ -32,6 +33,7 @@ bool HasMp3Extension(std::string_view name) {
 struct Slot {
     MCIDEVICEID id = 0;
     std::unique_ptr<Playback> playback;
+    MCIDEVICEID followed = 0;  // the device the show's pictures keep time with
 };
 
 Slot& TheSlot() {
@@ -88,3 +90,16 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
             return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
+
+namespace platform {
+
+void KeepTimeWith(MCIDEVICEID device) {
+    TheSlot().followed = device;
+}
+
+FrameTimeline::Music frame_clock::MusicNow() {
+    const Playback* playback = Find(TheSlot().followed);
+    return playback != nullptr ? playback->Heard(Now()) : FrameTimeline::Music{};
+}
+
+}  // namespace platform

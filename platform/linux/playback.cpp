@@ -9,6 +9,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "frame_clock.h"
+
 namespace platform::audio {
 namespace {
 
@@ -52,13 +54,17 @@ Playback::~Playback() {
 
 void Playback::Start() {
     Stop();
+    if (!decoder_->Rewind()) return;
+    heard_.Begin(frame_clock::Now());
     {
         std::lock_guard lock(output_mutex_);
         stopping_ = false;
         open_settled_ = output_ != nullptr;
-        if (output_ != nullptr) output_->Resume();
+        if (output_ != nullptr) {
+            output_->Resume();
+            heard_.Opened();
+        }
     }
-    if (!decoder_->Rewind()) return;
     thread_ = StartWithSignalsBlocked([this] { Run(); });
     std::unique_lock lock(output_mutex_);
     open_settled_changed_.wait_for(lock, kOpenWait, [this] { return open_settled_; });
@@ -86,6 +92,7 @@ Output* Playback::OpenedOutput() {
     }
     std::unique_ptr<Output> opened = OpenOutput(decoder_->format());
     std::lock_guard lock(output_mutex_);
+    if (opened != nullptr && !stopping_) heard_.Opened();
     open_settled_ = true;
     open_settled_changed_.notify_all();
     if (stopping_) return nullptr;
@@ -95,8 +102,14 @@ Output* Playback::OpenedOutput() {
 
 void Playback::Run() {
     pthread_setname_np(pthread_self(), "starshow-music");
+    // However the playing ends, nothing more is heard.
+    struct Ended {
+        HeardClock& heard;
+        ~Ended() { heard.End(); }
+    } ended{heard_};
     Output* output = OpenedOutput();
     if (output == nullptr) return;  // no sound: the show runs silent
+    output->Follow(&heard_);
     for (;;) {
         std::size_t room = std::min(output->AwaitRoom(), buffer_.size());
         room -= room % FrameBytes(decoder_->format());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_output.h"
+#include "heard_clock.h"
 #include "mp3_decoder.h"
 
 namespace platform::audio {
@@ -31,6 +32,9 @@ class Playback {
     // Ends the playing at once and waits for the thread.
     void Stop();
 
+    // What the listener hears of the track at `now`.
+    FrameTimeline::Music Heard(FrameTimeline::Ticks now) const { return heard_.At(now); }
+
   private:
     void Run();
     // The output, opened on first use; null when there is none or the playing is stopping.
@@ -43,6 +47,7 @@ class Playback {
     bool stopping_ = false;
     bool open_settled_ = false;  // the output has opened, or failed to
     std::condition_variable open_settled_changed_;
+    HeardClock heard_;
     std::vector<unsigned char> buffer_;
     std::thread thread_;
 };

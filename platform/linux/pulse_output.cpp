@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "audio_output.h"
+#include "frame_clock.h"
 
 namespace platform::audio {
 namespace {
@@ -19,10 +20,15 @@ constexpr auto kOpenTimeout = std::chrono::milliseconds(1000);
 // Audio queued at the server, and the least it asks for at a time.
 constexpr std::uint32_t kBufferMs = 1000;
 constexpr std::uint32_t kRefillMs = 250;
+// How often the server is asked what it has played: often until the sound is heard, so the
+// first frame comes with it, then a few times a second.
+constexpr pa_usec_t kAskWhileStartingUs = 5000;
+constexpr pa_usec_t kAskWhilePlayingUs = 100000;
 
 class PulseOutput final : public Output {
   public:
     ~PulseOutput() override {
+        if (ask_timer_ != nullptr) pa_mainloop_get_api(loop_)->time_free(ask_timer_);
         if (stream_ != nullptr) {
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
@@ -38,8 +44,9 @@ class PulseOutput final : public Output {
     bool silent() const { return timed_out_; }
 
     bool Open(const PcmFormat& format) {
-        const pa_sample_spec spec = {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
-                                     static_cast<std::uint8_t>(format.channels)};
+        spec_ = {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
+                 static_cast<std::uint8_t>(format.channels)};
+        const pa_sample_spec& spec = spec_;
         if (!pa_sample_spec_valid(&spec)) return false;
         loop_ = pa_mainloop_new();
         if (loop_ == nullptr) return false;
@@ -66,8 +73,14 @@ class PulseOutput final : public Output {
                                        nullptr) < 0) {
             return false;
         }
-        return IterateUntil(deadline, [this] { return StreamSettled(); }) &&
-               pa_stream_get_state(stream_) == PA_STREAM_READY;
+        if (!IterateUntil(deadline, [this] { return StreamSettled(); }) ||
+            pa_stream_get_state(stream_) != PA_STREAM_READY) {
+            return false;
+        }
+        ask_timer_ = pa_mainloop_get_api(loop_)->time_new(pa_mainloop_get_api(loop_), nullptr,
+                                                          &PulseOutput::OnAskTimer, this);
+        AskAgainIn(kAskWhileStartingUs);
+        return ask_timer_ != nullptr;
     }
 
     std::size_t AwaitRoom() override {
@@ -81,8 +94,13 @@ class PulseOutput final : public Output {
     }
 
     bool Write(const void* data, std::size_t bytes) override {
-        return Healthy() &&
-               pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+        if (!Healthy() ||
+            pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) {
+            return false;
+        }
+        written_bytes_ += bytes;
+        ReportWritten();
+        return true;
     }
 
     void Finish() override {
@@ -102,7 +120,40 @@ class PulseOutput final : public Output {
   protected:
     void Wake() override { pa_mainloop_wakeup(loop_); }
 
+    Ticks StreamWritten() const override {
+        return std::chrono::microseconds(pa_bytes_to_usec(written_bytes_, &spec_));
+    }
+
   private:
+    void AskAgainIn(pa_usec_t us) {
+        timeval at = {};
+        pa_timeval_add(pa_gettimeofday(&at), us);
+        pa_mainloop_get_api(loop_)->time_restart(ask_timer_, &at);
+    }
+
+    // Asks the server what it has played; the answer comes to OnTiming.
+    static void OnAskTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* output = static_cast<PulseOutput*>(self);
+        if (output->Healthy()) {
+            if (pa_operation* op =
+                    pa_stream_update_timing_info(output->stream_, &PulseOutput::OnTiming, self)) {
+                pa_operation_unref(op);
+            }
+        }
+        output->AskAgainIn(output->heard_playing_ ? kAskWhilePlayingUs : kAskWhileStartingUs);
+    }
+
+    static void OnTiming(pa_stream* stream, int success, void* self) {
+        auto* output = static_cast<PulseOutput*>(self);
+        pa_usec_t heard = 0;
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        // What has been played, the server's and the sound card's latency taken off.
+        if (!success || timing == nullptr || pa_stream_get_time(stream, &heard) != 0) return;
+        output->heard_playing_ = timing->playing != 0;
+        output->ReportHeard(std::chrono::microseconds(heard), frame_clock::Now(),
+                            output->heard_playing_);
+    }
+
     bool ContextSettled() const {
         const pa_context_state_t s = pa_context_get_state(context_);
         return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
@@ -140,6 +191,10 @@ class PulseOutput final : public Output {
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    pa_sample_spec spec_ = {};
+    pa_time_event* ask_timer_ = nullptr;
+    std::uint64_t written_bytes_ = 0;
+    bool heard_playing_ = false;
     bool timed_out_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,12 +14,15 @@
 #include <string_view>
 
 #include "exit_cleanup.h"
+#include "show_format.h"
 #include "terminal_painter.h"
 #include "virtual_console.h"
 
 namespace platform::console {
 namespace {
 
+// Room for a frame and what follows it, so that a stream lets a frame go whole or not at all.
+constexpr std::size_t kStreamBuffer = 4 * show_format::kFrameCharacters;
 constexpr char kPrompt[] = "Press any key to continue . . . ";
 // Alternate screen, cursor hidden, no autowrap (so the last cell never scrolls the screen).
 constexpr char kEnterShow[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
@@ -63,8 +67,14 @@ class TerminalConsole {
     bool attached() const { return original_stdout_ != nullptr; }
 
     // Takes over standard output when it is a terminal; the stream then feeds the buffer.
+    // Otherwise the stream holds a whole frame until the clear lets it go, or drops it.
     void Attach() {
-        if (attached() || !isatty(STDOUT_FILENO) || !CanAddressCursor()) return;
+        if (attach_tried_) return;
+        attach_tried_ = true;
+        if (!isatty(STDOUT_FILENO) || !CanAddressCursor()) {
+            setvbuf(stdout, nullptr, _IOFBF, kStreamBuffer);
+            return;
+        }
         std::fflush(stdout);
         cookie_io_functions_t io = {};
         io.write = &TerminalConsole::OnStreamWrite;
@@ -80,10 +90,11 @@ class TerminalConsole {
         painter_.SetColours(Sgr(background, foreground));
     }
 
-    // The clear is not painted by itself: the next frame paints over the old one in one burst,
-    // so the screen is never blank between two frames.
-    void Clear() {
+    // The frame is painted over the last one in one burst at its moment, so the screen is never
+    // blank between two frames; the clear itself is not painted.
+    void Clear(bool show) {
         std::fflush(stdout);
+        if (show) Present();
         buffer_.Clear();
     }
 
@@ -114,7 +125,6 @@ class TerminalConsole {
     static ssize_t OnStreamWrite(void* cookie, const char* bytes, size_t size) {
         auto* self = static_cast<TerminalConsole*>(cookie);
         self->buffer_.Write(std::string_view(bytes, size));
-        self->Present();
         return static_cast<ssize_t>(size);
     }
 
@@ -165,6 +175,7 @@ class TerminalConsole {
     VirtualConsole buffer_;
     TerminalPainter painter_;
     FILE* original_stdout_ = nullptr;
+    bool attach_tried_ = false;
     bool started_ = false;    // something was written: the show has begun
     bool on_screen_ = false;  // the terminal is on the show's screen, in the show's input mode
     bool has_input_mode_ = false;
@@ -235,13 +246,16 @@ void SetColours(int background, int foreground) {
     Terminal().SetColours(background, foreground);
 }
 
-void Clear() {
+void Clear(bool show) {
     if (Terminal().attached()) {
-        Terminal().Clear();
+        Terminal().Clear(show);
+        return;
+    }
+    if (!show) {
+        __fpurge(stdout);  // the frame, still held by the stream
         return;
     }
     std::fputc('\f', stdout);
-    std::fflush(stdout);
 }
 
 void Pause() {

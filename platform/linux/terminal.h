@@ -9,8 +9,9 @@ namespace platform::console {
 void SetSize(int columns, int rows);
 // "color BF": background and foreground as Windows console colour numbers 0 to 15.
 void SetColours(int background, int foreground);
-// "cls".
-void Clear();
+// "cls": what was written since the last clear (the frame) is shown, or dropped when `show` is
+// false, and the console is cleared.
+void Clear(bool show);
 // "pause": the prompt, then one key (or one byte, or the end of input).
 void Pause();
 

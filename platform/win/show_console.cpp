@@ -41,6 +41,12 @@ void ClearWindow() {
     SetConsoleCursorPosition(console, home);
 }
 
+// Forgets what the C runtime holds for standard output, as a flush leaves it but unwritten.
+void DropHeldOutput() {
+    stdout->_ptr = stdout->_base;
+    stdout->_cnt = 0;
+}
+
 void RestoreSettings() {
     if (console != nullptr) {
         SetConsoleCursorInfo(console, &original_cursor);
@@ -71,7 +77,10 @@ void Prepare() {
 
 void PresentFrame() {
     Prepare();
-    frame_clock::WaitForNextFrame();
+    if (!frame_clock::WaitForNextFrame()) {
+        DropHeldOutput();  // the music has passed this frame: it is not drawn late
+        return;
+    }
     if (console != nullptr) {
         CONSOLE_SCREEN_BUFFER_INFO info = {};
         SetConsoleCursorPosition(console, WindowHome(&info));

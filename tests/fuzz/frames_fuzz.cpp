@@ -15,8 +15,8 @@
 #include "virtual_console.h"
 
 // The player's pause and clear cost nothing here, so each input runs at full speed.
-void Sleep(DWORD) {}
 namespace platform {
+void Sleep(DWORD) {}
 int system(const char*) {
     return 0;
 }

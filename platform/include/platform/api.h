@@ -1,8 +1,8 @@
 #pragma once
 // The platform interface the show is written against: the Windows calls it makes
-// (resources, files, Sleep, the multimedia command interface, process information) and the
-// command interpreter. The build picks the half for the target system: on Windows the real
-// calls, elsewhere this layer's own stand-ins with the same names and behaviour.
+// (resources, files, the multimedia command interface, process information), the command
+// interpreter and the pause between frames. The build picks the half for the target system: on
+// Windows the real calls, elsewhere this layer's own stand-ins with the same names and behaviour.
 
 #include <platform/system_api.h>
 
@@ -13,6 +13,15 @@ namespace platform {
 // waits until the next frame is due on the show's one timeline, and the next frame then replaces
 // the picture without the screen going blank in between.
 int system(const char* command);
+
+// The pause after a frame has been written: `milliseconds`, or none when the music has already
+// passed that frame and it will not be shown.
+void Sleep(DWORD milliseconds);
+
+// The show's pictures keep time with the track that `device` (opened and playing) plays: while
+// it is heard, each frame is shown at its moment in the music. Without one, or once it has ended,
+// they keep time by the clock.
+void KeepTimeWith(MCIDEVICEID device);
 
 // The show's own temporary file at `path` (empty: none any more): should the user interrupt the
 // program (Ctrl-C, Ctrl-Break, closing the console window, a terminating signal), the playback

@@ -74,10 +74,6 @@ BOOL DeleteFileA(LPCSTR file_name);
 // size needed when `buffer` is too small, or 0.
 DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer);
 
-// Timing. The pauses lie on one timeline with the console commands' holds, so that the show's
-// tempo does not drift over thousands of frames.
-void Sleep(DWORD milliseconds);
-
 // The multimedia command interface: MCI_OPEN of an MP3 file by name (the device is chosen by the
 // extension), MCI_PLAY of the whole track, MCI_CLOSE. Unlike Windows, one device is open at a
 // time: a new MCI_OPEN closes the one before.

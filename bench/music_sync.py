@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Measures how the pictures keep with the music as heard, with a private PulseAudio server.
+
+music_sync.py --frames FRAMES --track TRACK --seconds N --plan PLAN -- PROGRAM [ARGS...]
+
+Plays the program with its output piped (standard input /dev/null) while recording the sound
+server's sink. Every half second of the recording is placed in the track by cross-correlation;
+each frame that arrives is compared with where the music was at that moment (positive: the
+pictures ahead of the music). PLAN lists the disturbances, in seconds after the first frame:
+"stop:5:1" stops the program's process group for 1 s at 5 s (SIGSTOP, SIGCONT), "hold:28:6"
+stops reading its output for 6 s. Prints a table: the offsets undisturbed (after the first
+second) and from one second after each disturbance until the next one.
+"""
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+import numpy as np
+
+RATE = 44100
+PERIOD = 219.0 / 3553.0
+ROWS, COLUMNS, LINE_BYTES = 30, 80, 82
+FRAME_BYTES = ROWS * LINE_BYTES
+
+
+def read_pictures(path):
+    text = open(path, "rb").read()
+    pictures = {}
+    for index in range(len(text) // FRAME_BYTES):
+        at = index * FRAME_BYTES
+        picture = b"".join(text[at + r * LINE_BYTES:at + r * LINE_BYTES + COLUMNS]
+                           for r in range(ROWS))
+        pictures.setdefault(picture, []).append(index)
+    return pictures
+
+
+def decode(track):
+    pcm = subprocess.run(["ffmpeg", "-v", "error", "-i", track, "-f", "s16le", "-ac", "1",
+                          "-ar", str(RATE), "-"], check=True, capture_output=True).stdout
+    return np.frombuffer(pcm, dtype="<i2").astype(np.float32)
+
+
+class Recorder:
+    """parec on the null sink; each read is timed, so each sample has its moment."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["parec", "--latency-msec=20", "-d", "null.monitor", "--format=s16le",
+             f"--rate={RATE}", "--channels=2"], stdout=subprocess.PIPE)
+        self.chunks = []
+        self.reads = []  # (time, samples so far)
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        fd = self.process.stdout.fileno()
+        total = 0
+        while True:
+            data = os.read(fd, 4096)
+            now = time.monotonic()
+            if not data:
+                return
+            self.chunks.append(data)
+            total += len(data)
+            self.reads.append((now, total // 4))
+
+    def stop(self):
+        self.process.terminate()
+        self.thread.join()
+        raw = b"".join(self.chunks)
+        raw = raw[:len(raw) // 4 * 4]
+        left = np.frombuffer(raw, dtype="<i2")[0::2].astype(np.float32)
+        # A read returns what the sink has just played: the earliest moment any read puts on
+        # the samples is when they were played.
+        start = min(t - n / RATE for t, n in self.reads)
+        return left, start
+
+
+class Show:
+    """The program with its output piped; each frame is timed as it arrives."""
+
+    def __init__(self, argv, pictures, cwd):
+        self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, cwd=cwd,
+                                        start_new_session=True)
+        self.pictures = pictures
+        self.frames = []  # (time, frame index)
+        self.hold_until = 0.0
+        self.first = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        fd = self.process.stdout.fileno()
+        pending = b""
+        while True:
+            wait = self.hold_until - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+                continue
+            data = os.read(fd, 65536)
+            now = time.monotonic()
+            if not data:
+                return
+            pending += data
+            while b"\f" in pending:
+                picture, pending = pending.split(b"\f", 1)
+                picture = picture[-ROWS * COLUMNS:]
+                after = self.frames[-1][1] if self.frames else -1
+                for index in self.pictures.get(picture, []):
+                    if index > after:
+                        self.frames.append((now, index))
+                        self.first.set()
+                        break
+
+    def signal(self, number):
+        try:
+            os.killpg(self.process.pid, number)
+        except ProcessLookupError:
+            pass
+
+
+def place_windows(recording, start, track):
+    """(moment, track position) for each half second of the recording that holds music."""
+    window = RATE // 2
+    placed = []
+    energy = np.concatenate(([0.0], np.cumsum(track.astype(np.float64) ** 2)))
+    last = None
+    for at in range(0, len(recording) - window, window):
+        piece = recording[at:at + window]
+        if np.sqrt(np.mean(piece ** 2)) < 100:
+            continue  # silence: nothing to place
+        moment = start + at / RATE
+        if last is None:
+            lo, hi = 0, min(len(track), 30 * RATE)
+        else:
+            # The music heard goes on from where it was, never faster than time.
+            lo = int((last[1] - 1.0) * RATE)
+            hi = int((last[1] + (moment - last[0]) + 1.0) * RATE) + window
+        lo, hi = max(lo, 0), min(hi, len(track))
+        if hi - lo <= window:
+            continue
+        region = track[lo:hi]
+        size = 1 << int(np.ceil(np.log2(len(region) + window)))
+        corr = np.fft.irfft(np.fft.rfft(region, size) * np.conj(np.fft.rfft(piece, size)), size)
+        corr = corr[:len(region) - window + 1]
+        norms = np.sqrt(energy[lo + window:hi + 1] - energy[lo:hi - window + 1]) + 1e-9
+        score = corr / norms / (np.sqrt(np.sum(piece.astype(np.float64) ** 2)) + 1e-9)
+        best = int(np.argmax(score))
+        if score[best] < 0.6:
+            continue
+        position = (lo + best) / RATE
+        placed.append((moment, position))
+        last = (moment, position)
+    return placed
+
+
+def offsets(frames, placed):
+    """(moment, offset in ms) for each frame that arrived within a placed half second."""
+    out = []
+    w = 0
+    for moment, frame in frames:
+        while w + 1 < len(placed) and placed[w + 1][0] <= moment:
+            w += 1
+        if not placed or not 0 <= moment - placed[w][0] < 0.5:
+            continue
+        heard = placed[w][1] + (moment - placed[w][0])
+        out.append((moment, (frame * PERIOD - heard) * 1000))
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--frames", required=True)
+    parser.add_argument("--track", required=True)
+    parser.add_argument("--seconds", type=float, default=40)
+    parser.add_argument("--plan", default="")
+    parser.add_argument("--label", default="")
+    parser.add_argument("argv", nargs="+")
+    args = parser.parse_args()
+    plan = []
+    for item in filter(None, args.plan.split(",")):
+        kind, at, length = item.split(":")
+        plan.append((kind, float(at), float(length)))
+
+    pictures = read_pictures(args.frames)
+    track = decode(args.track)
+    recorder = Recorder()
+    time.sleep(0.5)
+    launched = time.monotonic()
+    show = Show(args.argv, pictures, os.getcwd())
+    if not show.first.wait(60):
+        sys.exit("music_sync: no frame came")
+    first = show.frames[0][0]
+    for kind, at, length in plan:
+        time.sleep(max(0.0, first + at - time.monotonic()))
+        if kind == "stop":
+            show.signal(signal.SIGSTOP)
+            time.sleep(length)
+            show.signal(signal.SIGCONT)
+        else:
+            show.hold_until = time.monotonic() + length
+            time.sleep(length)
+    time.sleep(max(0.0, first + args.seconds - time.monotonic()))
+    show.signal(signal.SIGTERM)
+    show.process.wait()
+    time.sleep(0.3)
+    recording, start = recorder.stop()
+
+    placed = place_windows(recording, start, track)
+    if not placed:
+        sys.exit("music_sync: the music was not found in the recording")
+    loud = np.nonzero(np.abs(recording) > 100)[0]
+    heard_first = start + loud[0] / RATE if len(loud) else float("nan")
+    measured = offsets(show.frames, placed)
+    spans = [("undisturbed", first + 1.0, first + (plan[0][1] if plan else args.seconds))]
+    for n, (kind, at, length) in enumerate(plan):
+        end = first + (plan[n + 1][1] if n + 1 < len(plan) else args.seconds)
+        what = f"stopped {length:g} s" if kind == "stop" else f"output not read for {length:g} s"
+        spans.append((f"after {what}", first + at + length + 1.0, end))
+    label = args.label or os.path.basename(args.argv[-1])
+    print(f"{label}: first frame {(first - heard_first) * 1000:+.0f} ms after the music was "
+          f"first heard, {(first - launched) * 1000:.0f} ms after the start")
+    print("| run | frames | median (ms) | min (ms) | max (ms) |")
+    print("|---|---|---|---|---|")
+    for name, lo, hi in spans:
+        values = [o for t, o in measured if lo <= t < hi]
+        if not values:
+            print(f"| {label}, {name} | 0 | | | |")
+            continue
+        print(f"| {label}, {name} | {len(values)} | {statistics.median(values):+.0f} | "
+              f"{min(values):+.0f} | {max(values):+.0f} |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,46 @@
+// The music's position on Windows, from the multimedia service that plays it: the open device's
+// position in milliseconds while it plays.
+
+#include "frame_clock.h"
+#include "platform/api.h"
+
+namespace platform {
+namespace {
+
+MCIDEVICEID followed = 0;
+
+// The device's answer to one status item; false when it has none.
+bool Status(DWORD item, DWORD_PTR& answer) {
+    MCI_STATUS_PARMS status = {};
+    status.dwItem = item;
+    if (mciSendCommandA(followed, MCI_STATUS, MCI_STATUS_ITEM,
+                        reinterpret_cast<DWORD_PTR>(&status)) != 0) {
+        return false;
+    }
+    answer = status.dwReturn;
+    return true;
+}
+
+}  // namespace
+
+void KeepTimeWith(MCIDEVICEID device) {
+    MCI_SET_PARMS set = {};
+    set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
+    followed = mciSendCommandA(device, MCI_SET, MCI_SET_TIME_FORMAT,
+                               reinterpret_cast<DWORD_PTR>(&set)) == 0
+                   ? device
+                   : 0;
+}
+
+FrameTimeline::Music frame_clock::MusicNow() {
+    DWORD_PTR mode = 0;
+    DWORD_PTR position = 0;
+    if (followed == 0 || !Status(MCI_STATUS_MODE, mode) || mode != MCI_MODE_PLAY ||
+        !Status(MCI_STATUS_POSITION, position)) {
+        return {};  // not playing (any more): the clock keeps the time
+    }
+    return {FrameTimeline::Music::State::kPlaying,
+            std::chrono::milliseconds(static_cast<std::int64_t>(position))};
+}
+
+}  // namespace platform
