@@ -107,6 +107,7 @@ class TerminalConsole {
         stdout = original_stdout_;
         original_stdout_ = nullptr;
         if (!started_) return;
+        Present();  // what followed the last frame, on the show's screen as on the user's
         if (exit_cleanup::TakeContinued()) on_screen_ = false;
         if (on_screen_) {
             on_screen_ = false;
