@@ -1,0 +1,215 @@
+#include "heard_frames.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "show_format.h"
+
+namespace test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kRate = 44100;
+// A click is a sample this loud after this long a quiet.
+constexpr int kClickLevel = 3000;
+constexpr int kQuietBefore = kRate / 10;
+
+pid_t SpawnPiped(const std::vector<std::string>& argv, const Options& options, int& read_end,
+                 bool new_group) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> environment = Environment(options.env);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (new_group) setpgid(0, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    read_end = out[0];
+    return pid;
+}
+
+}  // namespace
+
+TimedSinkRecording::TimedSinkRecording(const SoundServer& server) {
+    Options options;
+    options.env = server.ClientEnvironment();
+    pid_ = SpawnPiped({"parec", "--latency-msec=20", "-d", "null.monitor"}, options, fd_, false);
+    reader_ = std::thread([this] { Read(); });
+    // The recording starts once parec's stream is up.
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(10ms);
+        if (earliest_start_ < std::chrono::hours(1)) break;
+    }
+}
+
+TimedSinkRecording::~TimedSinkRecording() {
+    if (pid_ > 0) StopAndFindClicks();
+}
+
+void TimedSinkRecording::Read() {
+    std::vector<char> buffer(8192);
+    std::string partial;
+    for (;;) {
+        const ssize_t n = read(fd_, buffer.data(), buffer.size());
+        const Clock::duration now = Clock::now() - origin_;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        partial.append(buffer.data(), static_cast<std::size_t>(n));
+        std::size_t at = 0;
+        for (; at + 4 <= partial.size(); at += 4) {
+            left_.push_back(
+                static_cast<std::int16_t>(static_cast<unsigned char>(partial[at]) |
+                                          (static_cast<unsigned char>(partial[at + 1]) << 8)));
+        }
+        partial.erase(0, at);
+        // A read returns what has just been played: the earliest start any read gives is the
+        // moment of the first sample.
+        const auto start = now - std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(double(left_.size()) / kRate));
+        earliest_start_ = std::min(earliest_start_, start);
+    }
+}
+
+std::vector<SteadyTime> TimedSinkRecording::StopAndFindClicks() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        reader_.join();
+        close(fd_);
+    }
+    std::vector<SteadyTime> clicks;
+    int quiet = kQuietBefore;
+    for (std::size_t i = 0; i < left_.size(); ++i) {
+        if (std::abs(left_[i]) < kClickLevel) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= kQuietBefore) {
+            clicks.push_back(origin_ + earliest_start_ +
+                             std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(double(i) / kRate)));
+        }
+        quiet = 0;
+    }
+    return clicks;
+}
+
+TimedShow::TimedShow(const std::vector<std::string>& argv, const Options& options) {
+    pid_ = SpawnPiped(argv, options, fd_, true);
+}
+
+TimedShow::~TimedShow() {
+    if (pid_ > 0) {
+        kill(-pid_, SIGCONT);
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+}
+
+bool TimedShow::ReadUntil(SteadyTime until) {
+    char buffer[65536];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return true;
+        pollfd p = {fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        const SteadyTime now = Clock::now();
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        pending_.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t clear; (clear = pending_.find('\f')) != std::string::npos;) {
+            // Each fixture frame says its number in its top row.
+            const std::size_t label = pending_.find(" frame ");
+            if (label < clear) frames_.push_back({now, std::atoi(pending_.c_str() + label + 7)});
+            pending_.erase(0, clear + 1);
+        }
+    }
+}
+
+void TimedShow::Read(std::chrono::milliseconds duration) {
+    if (frames_.empty()) {
+        const SteadyTime give_up = Clock::now() + 30s;
+        while (frames_.empty() && Clock::now() < give_up) {
+            if (!ReadUntil(std::min(give_up, Clock::now() + 10ms))) return;
+        }
+        if (frames_.empty()) return;
+    }
+    ReadUntil(frames_.front().at + duration);
+}
+
+void TimedShow::Hold(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+void TimedShow::Stop(std::chrono::milliseconds duration) {
+    kill(-pid_, SIGSTOP);
+    std::this_thread::sleep_for(duration);
+    kill(-pid_, SIGCONT);
+}
+
+int TimedShow::Finish(std::chrono::milliseconds timeout) {
+    const SteadyTime give_up = Clock::now() + timeout;
+    while (Clock::now() < give_up && ReadUntil(std::min(give_up, Clock::now() + 50ms))) {
+    }
+    int status = -1;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
+                                 const std::vector<SteadyTime>& clicks, int every, SteadyTime from,
+                                 SteadyTime until) {
+    const double period_ms = show_format::kFrameSeconds * 1000;
+    std::vector<double> offsets;
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        if (clicks[i] < from || clicks[i] >= until) continue;
+        const int marked = static_cast<int>(i) * every;
+        // The first frame shown at or after the marked one.
+        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
+            return frame.frame >= marked;
+        });
+        if (shown == frames.end()) continue;
+        const double came_ms =
+            std::chrono::duration<double, std::milli>(shown->at - clicks[i]).count() -
+            (shown->frame - marked) * period_ms;
+        offsets.push_back(-came_ms);
+    }
+    return offsets;
+}
+
+}  // namespace test
