@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
 
+#include "fixture_clicks.h"
 #include "show_format.h"
 
 namespace test {
@@ -95,7 +98,7 @@ void TimedSinkRecording::Read() {
     }
 }
 
-std::vector<SteadyTime> TimedSinkRecording::StopAndFindClicks() {
+std::vector<HeardClick> TimedSinkRecording::StopAndFindClicks() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -103,7 +106,7 @@ std::vector<SteadyTime> TimedSinkRecording::StopAndFindClicks() {
         reader_.join();
         close(fd_);
     }
-    std::vector<SteadyTime> clicks;
+    std::vector<HeardClick> clicks;
     int quiet = kQuietBefore;
     for (std::size_t i = 0; i < left_.size(); ++i) {
         if (std::abs(left_[i]) < kClickLevel) {
@@ -111,9 +114,10 @@ std::vector<SteadyTime> TimedSinkRecording::StopAndFindClicks() {
             continue;
         }
         if (quiet >= kQuietBefore) {
-            clicks.push_back(origin_ + earliest_start_ +
-                             std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(double(i) / kRate)));
+            clicks.push_back({origin_ + earliest_start_ +
+                                  std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(double(i) / kRate)),
+                              Pitch(i)});
         }
         quiet = 0;
     }
@@ -191,21 +195,49 @@ int TimedShow::Finish(std::chrono::milliseconds timeout) {
     return -1;
 }
 
+int TimedSinkRecording::Pitch(std::size_t at) const {
+    // The strongest of the fixture's pitches in the click's first 8 ms (Goertzel).
+    const std::size_t end = std::min(left_.size(), at + kRate * 8 / 1000);
+    int best = 0;
+    double best_power = -1;
+    for (int p = 0; p < fixture::kPitches; ++p) {
+        const double w =
+            2 * std::numbers::pi * (fixture::kClickBaseHz + fixture::kClickStepHz * p) / kRate;
+        double s1 = 0;
+        double s2 = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const double s0 = left_[i] + 2 * std::cos(w) * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+        if (power > best_power) {
+            best_power = power;
+            best = p;
+        }
+    }
+    return best;
+}
+
 std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
-                                 const std::vector<SteadyTime>& clicks, int every, SteadyTime from,
+                                 const std::vector<HeardClick>& clicks, int every, SteadyTime from,
                                  SteadyTime until) {
     const double period_ms = show_format::kFrameSeconds * 1000;
     std::vector<double> offsets;
-    for (std::size_t i = 0; i < clicks.size(); ++i) {
-        if (clicks[i] < from || clicks[i] >= until) continue;
-        const int marked = static_cast<int>(i) * every;
+    int index = -1;
+    for (const HeardClick& click : clicks) {
+        // The next click of this pitch.
+        index += 1 + ((click.pitch - (index + 1)) % fixture::kPitches + fixture::kPitches) %
+                         fixture::kPitches;
+        if (click.at < from || click.at >= until) continue;
+        const int marked = index * every;
         // The first frame shown at or after the marked one.
         const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
             return frame.frame >= marked;
         });
         if (shown == frames.end()) continue;
         const double came_ms =
-            std::chrono::duration<double, std::milli>(shown->at - clicks[i]).count() -
+            std::chrono::duration<double, std::milli>(shown->at - click.at).count() -
             (shown->frame - marked) * period_ms;
         offsets.push_back(-came_ms);
     }

@@ -18,6 +18,12 @@ namespace test {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
+// A click heard, and which of the fixture's pitches it has.
+struct HeardClick {
+    SteadyTime at;
+    int pitch;
+};
+
 // Records the sink through a pipe; each sample's moment comes from when it was read.
 class TimedSinkRecording {
   public:
@@ -26,11 +32,13 @@ class TimedSinkRecording {
     TimedSinkRecording(const TimedSinkRecording&) = delete;
     TimedSinkRecording& operator=(const TimedSinkRecording&) = delete;
 
-    // Ends the recording; the moments at which a click began to be heard.
-    std::vector<SteadyTime> StopAndFindClicks();
+    // Ends the recording; the clicks heard, each from the moment it began.
+    std::vector<HeardClick> StopAndFindClicks();
 
   private:
     void Read();
+    // Which of the fixture's pitches the click at sample `at` has.
+    int Pitch(std::size_t at) const;
 
     pid_t pid_ = -1;
     int fd_ = -1;
@@ -76,8 +84,10 @@ class TimedShow {
 
 // For each click heard from `from` until `until`, how far the pictures were from the music then, in
 // milliseconds (positive: ahead): click i marks frame i * `every`, and is compared with when that
-// frame came, or where the frames shown around it put it when it was skipped.
+// frame came, or where the frames shown around it put it when it was skipped. Clicks that were
+// not heard (a player may drop some) are told by the pitches of those that were.
 std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
-                                 const std::vector<SteadyTime>& clicks, int every, SteadyTime from);
+                                 const std::vector<HeardClick>& clicks, int every, SteadyTime from,
+                                 SteadyTime until = SteadyTime::max());
 
 }  // namespace test

@@ -57,7 +57,7 @@ TEST_P(WineMusicSync, ADisturbanceCostsNothingAgainstTheMusic) {
     }
     const Clock::time_point settled = Clock::now() + 1s;
     EXPECT_EQ(test::ShellStatus(show.Finish(20s)), 0);
-    const std::vector<test::SteadyTime> clicks = recording.StopAndFindClicks();
+    const std::vector<test::HeardClick> clicks = recording.StopAndFindClicks();
 
     std::vector<double> before =
         test::ClickOffsets(show.frames(), clicks, kClickEvery, show.frames().front().at, disturbed);
