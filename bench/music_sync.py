@@ -157,7 +157,13 @@ def place_windows(recording, start, track):
         position = (lo + best) / RATE
         placed.append((moment, position))
         last = (moment, position)
-    return placed
+    # A track repeats itself: a half second that matches a repeat elsewhere is told by its
+    # neighbours, which agree with each other (the music heard goes on at the pace of time).
+    def agree(a, b):
+        return abs((a[1] - a[0]) - (b[1] - b[0])) < 0.02
+    return [w for n, w in enumerate(placed)
+            if (n > 0 and agree(w, placed[n - 1]))
+            or (n + 1 < len(placed) and agree(w, placed[n + 1]))]
 
 
 def offsets(frames, placed):
