@@ -126,11 +126,11 @@ class TerminalConsole {
     static ssize_t OnStreamWrite(void* cookie, const char* bytes, size_t size) {
         auto* self = static_cast<TerminalConsole*>(cookie);
         self->buffer_.Write(std::string_view(bytes, size));
+        self->started_ = true;
         return static_cast<ssize_t>(size);
     }
 
     void Present() {
-        started_ = true;
         if (exit_cleanup::TakeContinued()) on_screen_ = false;  // the stop gave it back
         if (!on_screen_) {
             // A background job leaves the terminal alone; the buffer goes on with the show.
