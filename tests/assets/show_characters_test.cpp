@@ -20,6 +20,8 @@ namespace sf = show_format;
 constexpr std::string_view kStrokes = "/\\|_-()<>^'`,.;:~\"!";
 // Fills, darkest to brightest.
 constexpr std::string_view kTones = ".:-=+*#%@";
+// A small dancer's head: the one letter a figure may use, read as a round shape.
+constexpr std::string_view kHead = "O";
 
 struct SceneCharacters {
     showgen::Scene scene;
@@ -28,11 +30,12 @@ struct SceneCharacters {
 };
 
 const std::string kStrokesAndTones = std::string(kStrokes) + std::string(kTones);
+const std::string kFigures = kStrokesAndTones + std::string(kHead);
 
 const SceneCharacters kScenes[] = {
-    {showgen::DancerScene, "the dancer", kStrokesAndTones},
-    {showgen::DancerTrioScene, "the trio", kStrokesAndTones},
-    {showgen::FinaleScene, "the finale's four dancers", kStrokesAndTones},
+    {showgen::DancerScene, "the dancer", kFigures},
+    {showgen::DancerTrioScene, "the trio", kFigures},
+    {showgen::FinaleScene, "the finale's four dancers", kFigures},
     {showgen::CubeScene, "the cube", kStrokesAndTones},
     {showgen::PlanetScene, "the planet", kStrokesAndTones},
     {showgen::RocketScene, "the rocket", kStrokesAndTones},
