@@ -140,7 +140,7 @@ void EqualizerScene(Frame& frame, const Moment& m) {
             level = std::max(height_of(f), level - 0.07);
             cap = std::max(level, cap - 0.025);
         }
-        double x0 = 2 * kColumn + band * pitch + 4, x1 = x0 + pitch - 10;
+        double x0 = 2 * kColumn + band * pitch + 6, x1 = x0 + pitch - 14;
         double height = (floor - top) * level, cap_y = floor - (floor - top) * cap;
         // A tower of light, brighter towards the top, outlined; its cap a bright stroke.
         const std::vector<Point> tower = {

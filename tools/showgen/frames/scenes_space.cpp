@@ -25,19 +25,20 @@ void DrawRocket(Frame& frame, Point at, double length, double angle, double flam
         return out;
     };
     // The flame flickers: a hot core and a soft glow behind the nozzle.
-    p.Glow(place(-9 - flame * 0.5, 0), k * (1.5 + flame * 0.5), 0.55);
-    frame.tones.Disc(place(-9 - flame * 0.5, 0), k * (3 + flame), k * (3 + flame), 1.0);
+    const Point flare = place(-8.5 - flame * 0.5, 0);
+    p.Glow(flare, k * (0.8 + flame * 0.25), 0.5);
+    frame.tones.Disc(flare, k * (1.5 + flame * 0.5), k * (1.5 + flame * 0.5), 1.0);
     p.Polygon(outline({{-8, -1.3}, {-8 - flame, 0}, {-8, 1.3}}), 0.85);
     // Fins behind the body, in outline.
     for (double side : {-1.0, 1.0}) {
-        p.Polygon(outline({{-7, 2 * side}, {-10, 5 * side}, {-3, 2 * side}}), 0.25);
-        p.Line(place(-7, 2 * side), place(-10, 5 * side), std::max(2.5, k * 0.3), 0.9);
-        p.Line(place(-10, 5 * side), place(-3, 2 * side), std::max(2.5, k * 0.3), 0.9);
+        p.Polygon(outline({{-7, 2 * side}, {-10, 5 * side}, {-3, 2 * side}}), 0.2);
+        frame.strokes.Line(place(-7, 2 * side), place(-10, 5 * side));
+        frame.strokes.Line(place(-10, 5 * side), place(-3, 2 * side));
     }
     // The body, lit from above: a cylinder's shading across it.
     auto across = [&](double px, double py) {
         double v = (-(px - at.x) * s + (py - at.y) * c) / k;  // -2.2 .. 2.2
-        return 0.45 + 0.5 * std::cos((v + 0.9) / 2.6 * kPi / 2);
+        return 0.2 + 0.55 * std::cos((v + 0.9) / 2.6 * kPi / 2);
     };
     const std::vector<Point> body = outline({{-8, -2.2}, {4, -2.2}, {9, 0}, {4, 2.2}, {-8, 2.2}});
     p.Polygon(body, across);
@@ -153,10 +154,12 @@ void RocketScene(Frame& frame, const Moment& m) {
         double y = Hash01(41, i) * Picture::kHeight;
         p.Line({x, y}, {x + speed * 2.5, y}, 1.5 + layer, 0.35 + 0.25 * layer);
     }
-    // The rocket weaves, and its engine kicks on every beat.
-    double x = kCentre.x - 20 + 60 * std::sin(m.local * kPi / 16);
-    double y = kCentre.y + 45 * std::sin(m.local * kPi / 8);
-    double angle = 0.12 * std::cos(m.local * kPi / 8);
+    // The rocket weaves a step on every beat, landing on it, and its engine kicks.
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double weave = move.beat - 1 + move.progress - (m.beat() - m.local);
+    double x = kCentre.x - 20 + 60 * std::sin(weave * kPi / 16);
+    double y = kCentre.y + 45 * std::sin(weave * kPi / 8);
+    double angle = 0.12 * std::cos(weave * kPi / 8);
     double flicker = Hash01(42, uint32_t(m.frame));
     DrawRocket(frame, {x, y}, 340, angle, 3 + 4 * Pulse(m, 3) + flicker);
 }
