@@ -58,8 +58,8 @@ void DrawRocket(Frame& frame, Point at, double length, double angle, double flam
 // A globe's surface shaded in tones inside a round outline of strokes.
 void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
     frame.picture.Disc(c, r, r, shade);
-    frame.tones.Disc(c, r, r, 1.0);
-    const int sides = std::max(8, int(r / 6));
+    frame.tones.Disc(c, r - 3, r - 3, 1.0);
+    const int sides = std::max(12, int(r / 5));
     for (int i = 0; i < sides; ++i) {
         const double a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
         frame.strokes.Line({c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
@@ -97,16 +97,18 @@ void PlanetScene(Frame& frame, const Moment& m) {
     const double r = 125 * (1 + 0.03 * Pulse(m));
     // The globe turns about a quarter of the way round every bar.
     const double spin = m.frame * 2 * kPi / 120;
+    // The rings' inner and outer edges in strokes: the near half in front of the globe, the
+    // far half hidden where the globe stands.
     auto ring = [&](bool front) {
-        for (int i = 0; i < 3; ++i) {
-            double rx = 250 + i * 22, ry = 62 + i * 5.5;
-            // Drawn as arcs: the near half in front of the globe, the far half behind.
-            for (int k = 0; k < 90; ++k) {
-                double a0 = kPi * k / 90 + (front ? 0 : kPi), a1 = a0 + kPi / 90;
+        for (int i = 0; i < 2; ++i) {
+            double rx = 250 + i * 44, ry = 62 + i * 11;
+            for (int k = 0; k < 36; ++k) {
+                double a0 = kPi * k / 36 + (front ? 0 : kPi), a1 = a0 + kPi / 36;
                 Point q0 = {c.x + rx * std::cos(a0), c.y + ry * std::sin(a0)};
                 Point q1 = {c.x + rx * std::cos(a1), c.y + ry * std::sin(a1)};
-                p.Line(q0, q1, 4 - i, front ? 0.95 - 0.2 * i : 0.5 - 0.12 * i);
-                if (front) frame.tones.Line(q0, q1, 12, 0.0);
+                if (!front && std::hypot((q0.x + q1.x) / 2 - c.x, (q0.y + q1.y) / 2 - c.y) < r)
+                    continue;
+                frame.strokes.Line(q0, q1);
             }
         }
     };
