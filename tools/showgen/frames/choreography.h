@@ -29,7 +29,7 @@ std::span<const Cue> RunningOrder();
 inline constexpr std::string_view kPictureCharacters = ".,:;'`\"~-_=+*#%@/\\|()<>^!";
 inline constexpr std::string_view kToneCharacters = ".:-=+*#%@";
 
-// Frame `frame` of the show: its picture and the words laid over it.
+// Frame `frame` of the show: its picture, and the strokes and words laid over it.
 Frame DrawFrame(int frame, const std::vector<BandFrame>& bands);
 
 // The whole show as the frames text.

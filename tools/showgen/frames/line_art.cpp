@@ -63,9 +63,10 @@ void LineArt::Head(Point centre, double r) {
         return;
     }
     for (int c = col - half + 1; c < col + half; ++c) {
-        Set(c, row - 1, c == col - half + 1 || c == col + half - 1 ? '.' : '-');
+        const bool end = c == col - half + 1 || c == col + half - 1;
+        Set(c, row - 1, end ? '.' : '-');
         Set(c, row, ' ');
-        Set(c, row + 1, c == col - half + 1 ? '\'' : c == col + half - 1 ? '\'' : '-');
+        Set(c, row + 1, end ? '\'' : '-');
     }
     Set(col - half, row, '(');
     Set(col + half, row, ')');
