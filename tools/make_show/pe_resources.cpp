@@ -135,12 +135,19 @@ Layout ReadLayout(const std::string& image) {
     if (l.resources().raw_offset < headers_end) {
         NotAProgram("the resource section overlaps the headers");
     }
-    // Only the base relocations may follow: nothing refers to where they are but their
-    // directory entry, so they can move.
+    // Only the base relocations may follow, in the file and in memory: nothing refers to where
+    // they are but their directory entry, so they can move.
+    const Section& rsrc = l.resources();
     std::uint64_t end = headers_end;
     for (std::size_t i = 0; i < l.sections.size(); ++i) {
         const Section& s = l.sections[i];
-        end = std::max(end, s.raw_offset + s.raw_size);
+        // A section without bytes in the file has no place there either.
+        if (s.raw_size != 0) end = std::max(end, s.raw_offset + s.raw_size);
+        if (i < l.resource_index &&
+            (s.address >= rsrc.address ||
+             (s.raw_size != 0 && s.raw_offset + s.raw_size > rsrc.raw_offset))) {
+            NotAProgram("the resource section is not the last one");
+        }
         if (i <= l.resource_index) continue;
         const Section& before = l.sections[i - 1];
         if (s.name != ".reloc" || s.address < before.address ||
