@@ -1,7 +1,6 @@
 // The program and its show, which travels inside its file: a copy that has lost the show, or
 // cannot read it, says so in one line and touches nothing; one that can still find it plays. And
-// the command line: --help and --version answer as command-line programs do, anything else is
-// ignored.
+// the command line: --help and --version answer as command-line programs do.
 
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ArgumentsCase {
     const char* name;
     std::vector<std::string> args;
-    const char* out;  // the start of the output; nullptr: the show
+    const char* out;  // the start of the output
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* os) {
@@ -152,15 +151,12 @@ void PrintTo(const ArgumentsCase& c, std::ostream* os) {
 
 class CommandLine : public testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(CommandLine, AnswersHelpAndVersionAndIgnoresTheRest) {
+// Every other argument is ignored: PipedShow plays the show whatever they are.
+TEST_P(CommandLine, AnswersHelpAndVersion) {
     const ArgumentsCase& c = GetParam();
     const test::TempFolder dir_folder;
     const test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {c.args, dir_folder.path(), {}});
-    if (c.out == nullptr) {
-        EXPECT_EQ(r.out, test::PipedShowOutput(5));
-    } else {
-        EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
-    }
+    EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::ShellStatus(r.status), 0);
     EXPECT_TRUE(fs::is_empty(dir_folder.path()));
@@ -170,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
     testing::Values(ArgumentsCase{"Help", {"--help"}, "Usage: starshow"},
                     ArgumentsCase{"Version", {"--version"}, "starshow " PACKAGE_VERSION "\n"},
-                    ArgumentsCase{"HelpAfterOthers", {"one", "--help"}, "Usage: starshow"},
-                    ArgumentsCase{"Others", {"-h", "--versions", "/?"}, nullptr}),
+                    ArgumentsCase{"HelpAfterOthers", {"one", "--help"}, "Usage: starshow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpPointsToTheManualPage) {
