@@ -99,6 +99,9 @@ TEST_P(LostShow, SaysWhatIsMissingFromWhichFileOrStillPlays) {
         }
         program = loader;
         options.args = {copy};
+        // The loader run as a command keeps what it allocated for the program to the end, which
+        // the leak checker of a sanitized build would report as ours.
+        options.env.push_back("ASAN_OPTIONS=detect_leaks=0");
     }
     const test::PipedResult r = test::RunPiped(program, options);
     if (c.fault == nullptr) {
