@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console_placement.h"
+
 namespace platform {
 namespace {
 
@@ -30,10 +32,11 @@ void TerminalPainter::SetTerminalSize(int columns, int rows) {
 std::string TerminalPainter::Paint(const VirtualConsole& console) {
     const int rows = console.rows();
     const int columns = console.columns();
-    const int top = std::max((terminal_rows_ - rows) / 2, 0);
-    const int left = std::max((terminal_columns_ - columns) / 2, 0);
-    const int visible_rows = std::min(rows, terminal_rows_ - top);
-    const int visible_columns = std::min(columns, terminal_columns_ - left);
+    const ConsolePlacement place = PlaceConsole(columns, rows, terminal_columns_, terminal_rows_);
+    const int top = place.top;
+    const int left = place.left;
+    const int visible_rows = place.rows;
+    const int visible_columns = place.columns;
 
     std::string out = kBeginUpdate;
     out += colours_;
