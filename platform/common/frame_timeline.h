@@ -46,6 +46,9 @@ class FrameTimeline {
     // it), or wait. Show and skip move on to the frame after; a wait leaves it pending.
     Next Decide(Ticks now, Music music);
 
+    // Whether a frame has been shown or skipped yet.
+    bool begun() const { return timed_; }
+
   private:
     Ticks Due(std::int64_t frame) const;
     // The show's moment by the wall clock, on from the last moment the music told.

@@ -19,6 +19,8 @@ bool WaitForNextFrame() {
 }  // namespace frame_clock
 
 void Sleep(DWORD milliseconds) {
+    // The first frame comes at once, or with the first sound; no pause holds it back.
+    if (!ShowTimeline().begun()) return;
     // A frame the music has already passed will not be shown: the pictures catch up with the
     // music at once instead of pausing over frames nobody sees. Asked of a copy, so the frame
     // stays pending for the clear.
