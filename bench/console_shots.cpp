@@ -1,0 +1,78 @@
+// console_shots --wine64 WINE64 --prefix PREFIX --program EXE --frames FRAMES.txt --size CxR
+//               [--pictures DIR] [--verbose]
+// console_shots --missing-32-bit
+// Plays a Windows program in Wine's console window of the given size on a virtual display of its
+// own, screenshots it all through its show and prints what they showed: one line of counts
+// (frames whole and in place, torn, shifted, blank, clipped wrongly, other, the closing screen,
+// the earlier lines back). --pictures keeps a screenshot of the middle frame and of the closing
+// screen (xwd); --verbose prints every screen that was not right.
+// --missing-32-bit prints why this machine cannot run 32-bit x86 code, or nothing.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console_window.h"
+#include "show_format.h"
+
+int main(int argc, char* argv[]) {
+    console_window::Play play;
+    std::string frames_path, pictures;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (arg == "--missing-32-bit") {
+            std::printf("%s\n", console_window::Missing32BitCode().c_str());
+            return 0;
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "--wine64") {
+            play.wine64 = value, ++i;
+        } else if (arg == "--prefix") {
+            play.prefix = value, ++i;
+        } else if (arg == "--program") {
+            play.program = value, ++i;
+        } else if (arg == "--frames") {
+            frames_path = value, ++i;
+        } else if (arg == "--pictures") {
+            pictures = value, ++i;
+        } else if (arg == "--size" && std::sscanf(value, "%dx%d", &play.columns, &play.rows) == 2) {
+            ++i;
+        } else {
+            std::fprintf(stderr, "console_shots: unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    std::ifstream in(frames_path, std::ios::binary);
+    play.frames = console_window::Frames(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (play.frames.empty() || play.program.empty() || play.prefix.empty()) {
+        std::fprintf(stderr, "console_shots: needs --wine64, --prefix, --program and --frames\n");
+        return 2;
+    }
+    play.show_seconds = play.frames.size() * show_format::kFrameSeconds;
+    play.directory = play.prefix + "/drive_c";
+    play.keep_pictures = !pictures.empty();
+    if (const std::string missing = console_window::MissingConsoleWindowTools(); !missing.empty()) {
+        std::fprintf(stderr, "console_shots: %s\n", missing.c_str());
+        return 1;
+    }
+    const auto display = console_window::VirtualDisplay::For(play.columns, play.rows);
+    const console_window::Tally tally = console_window::Watch(display, play);
+    if (verbose) {
+        for (const std::string& screen : tally.wrong) std::printf("%s\n", screen.c_str());
+        std::printf("after the key:\n%s\n", tally.after.c_str());
+    }
+    if (!pictures.empty()) {
+        std::ofstream(pictures + "/middle.xwd", std::ios::binary) << tally.middle_picture;
+        std::ofstream(pictures + "/closing.xwd", std::ios::binary) << tally.closing_picture;
+    }
+    std::printf("%s\n", tally.Counts().c_str());
+    if (!tally.error.empty()) {
+        std::fprintf(stderr, "console_shots: %s\n", tally.error.c_str());
+        return 1;
+    }
+    return 0;
+}
