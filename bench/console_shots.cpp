@@ -1,11 +1,12 @@
 // console_shots --wine64 WINE64 --prefix PREFIX --program EXE --frames FRAMES.txt --size CxR
-//               [--pictures DIR] [--verbose]
+//               [--pictures DIR] [--json FILE] [--verbose]
 // console_shots --missing-32-bit
 // Plays a Windows program in Wine's console window of the given size on a virtual display of its
 // own, screenshots it all through its show and prints what they showed: one line of counts
 // (frames whole and in place, torn, shifted, blank, clipped wrongly, other, the closing screen,
 // the earlier lines back). --pictures keeps a screenshot of the middle frame and of the closing
-// screen (xwd); --verbose prints every screen that was not right.
+// screen (xwd); --json writes the counts to FILE; --verbose prints every screen that was not
+// right.
 // --missing-32-bit prints why this machine cannot run 32-bit x86 code, or nothing.
 
 #include <cstdio>
@@ -19,7 +20,7 @@
 
 int main(int argc, char* argv[]) {
     console_window::Play play;
-    std::string frames_path, pictures;
+    std::string frames_path, pictures, json;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
             play.program = value, ++i;
         } else if (arg == "--frames") {
             frames_path = value, ++i;
+        } else if (arg == "--json") {
+            json = value, ++i;
         } else if (arg == "--pictures") {
             pictures = value, ++i;
         } else if (arg == "--size" && std::sscanf(value, "%dx%d", &play.columns, &play.rows) == 2) {
@@ -70,6 +73,18 @@ int main(int argc, char* argv[]) {
         std::ofstream(pictures + "/closing.xwd", std::ios::binary) << tally.closing_picture;
     }
     std::printf("%s\n", tally.Counts().c_str());
+    if (!json.empty()) {
+        std::ofstream out(json);
+        auto yes = [](bool b) { return b ? "true" : "false"; };
+        out << "{\"screenshots\": " << tally.screenshots << ", \"frames\": " << tally.frames
+            << ", \"distinct_frames\": " << tally.distinct_frames << ", \"torn\": " << tally.torn
+            << ", \"shifted\": " << tally.shifted << ", \"blank\": " << tally.blank
+            << ", \"clipped_wrongly\": " << tally.clipped_wrongly << ", \"other\": " << tally.other
+            << ", \"closing\": " << tally.closing
+            << ", \"earlier_lines_back\": " << yes(tally.earlier_lines_back)
+            << ", \"earlier_colours_back\": " << yes(tally.earlier_colours_back)
+            << ", \"error\": \"" << tally.error << "\"}\n";
+    }
     if (!tally.error.empty()) {
         std::fprintf(stderr, "console_shots: %s\n", tally.error.c_str());
         return 1;

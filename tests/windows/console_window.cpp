@@ -357,15 +357,34 @@ std::optional<CellReader> CellReader::Learn(const Image& image, int columns, int
 
 std::string CellReader::CellInk(const Image& image, int row, int column) const {
     std::string ink(size_t(cell_width_) * cell_height_, '\0');
+    int brightest = 0;
     for (int y = 0; y < cell_height_; ++y) {
         const std::uint32_t* line =
             &image.pixels[size_t(top_ + row * cell_height_ + y) * image.width];
         for (int x = 0; x < cell_width_; ++x) {
-            ink[size_t(y) * cell_width_ + x] =
-                static_cast<char>(Light(line[left_ + column * cell_width_ + x]));
+            const unsigned char light = Light(line[left_ + column * cell_width_ + x]);
+            ink[size_t(y) * cell_width_ + x] = static_cast<char>(light);
+            brightest = std::max<int>(brightest, light);
         }
     }
+    // The glyph's shape whatever its colour: grey text reads as white text does.
+    if (brightest >= kInk) {
+        for (char& p : ink) p = static_cast<char>(static_cast<unsigned char>(p) * 255 / brightest);
+    }
     return ink;
+}
+
+int CellReader::RowLight(const Image& image, int row) const {
+    int brightest = 0;
+    for (int y = 0; y < cell_height_; ++y) {
+        for (int x = 0; x < columns_ * cell_width_; ++x) {
+            brightest = std::max<int>(
+                brightest,
+                Light(
+                    image.pixels[size_t(top_ + row * cell_height_ + y) * image.width + left_ + x]));
+        }
+    }
+    return brightest;
 }
 
 char CellReader::Recognise(const std::string& ink) const {
@@ -685,7 +704,8 @@ std::string Tally::Counts() const {
            std::to_string(torn) + ", shifted " + std::to_string(shifted) + ", blank " +
            std::to_string(blank) + ", clipped wrongly " + std::to_string(clipped_wrongly) +
            ", other " + std::to_string(other) + "; closing screen seen " + std::to_string(closing) +
-           " times; earlier lines back: " + (earlier_lines_back ? "yes" : "no");
+           " times; earlier lines back: " + (earlier_lines_back ? "yes" : "no") +
+           ", in their colours: " + (earlier_colours_back ? "yes" : "no");
 }
 
 namespace {
@@ -745,9 +765,12 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     }
     char size[16];
     std::snprintf(size, sizeof size, "0x%04x%04x", unsigned(play.rows), unsigned(play.columns));
-    for (const char* value : {"WindowSize", "ScreenBufferSize"}) {
+    // Grey on black, as a Windows console starts, so that the show's white shows where it stays.
+    for (const auto& [value, data] : {std::pair<const char*, const char*>{"WindowSize", size},
+                                      {"ScreenBufferSize", size},
+                                      {"ScreenColors", "0x07"}}) {
         int status = 0;
-        Run({play.wine64, "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d", size,
+        Run({play.wine64, "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d", data,
              "/f"},
             env, &status);
         if (status != 0) {
@@ -762,8 +785,10 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
 
     std::optional<CellReader> reader;
     std::string why = "no screenshot";
+    Image before;
     for (const Clock::time_point end = Clock::now() + 60s; !reader && Clock::now() < end;) {
-        reader = CellReader::Learn(display.Screenshot(), play.columns, play.rows, &why);
+        before = display.Screenshot();
+        reader = CellReader::Learn(before, play.columns, play.rows, &why);
         if (!reader) std::this_thread::sleep_for(100ms);
     }
     auto end_console = [&] {
@@ -782,11 +807,35 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     const std::string program_name = play.program.substr(play.program.rfind('/') + 1);
     key("space");
     auto runs = [&] { return FindProgram(program_name, play.prefix) > 0; };
-    if (play.interrupt_before_first_frame) {
+    const int earlier_light = reader->RowLight(before, 0);
+    const std::vector<std::string> before_screen = reader->Read(before);
+    auto look_after = [&] {
+        const Image image = display.Screenshot();
+        const std::vector<std::string> after = reader->Read(image);
+        tally.after = Joined(after);
+        tally.earlier_lines_back = EarlierLinesShown(after);
+        tally.earlier_colours_back = reader->RowLight(image, 0) == earlier_light;
+        return after;
+    };
+    if (play.interrupt) {
         pid_t program = -1;
         for (const Clock::time_point end = Clock::now() + 30s;
              (program = FindProgram(program_name, play.prefix)) < 0 && Clock::now() < end;) {
             std::this_thread::sleep_for(5ms);
+        }
+        // At the first change to the window: whatever changes first (the colours, a line).
+        for (const Clock::time_point end = Clock::now() + 30s; program > 0 && Clock::now() < end;) {
+            const Image image = display.Screenshot();
+            if (reader->RowLight(image, 0) != earlier_light) break;
+            const std::vector<std::string> now = reader->Read(image);
+            bool same = true;
+            for (size_t r = 0; r < now.size(); ++r) {
+                for (size_t c = 0; c < now[r].size(); ++c) {
+                    same &= now[r][c] == before_screen[r][c] || now[r][c] == '?' ||
+                            before_screen[r][c] == '?';
+                }
+            }
+            if (!same) break;
         }
         // Wine makes SIGINT the console's Ctrl-C for that process. (Ctrl-C typed into the window
         // also ends Wine's command interpreter, and with it the window.)
@@ -795,10 +844,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
             std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(500ms);
-        const std::vector<std::string> after = reader->Read(display.Screenshot());
-        tally.after = Joined(after);
-        tally.earlier_lines_back = EarlierLinesShown(after);
-        tally.any_frame_text = AnyFrameRow(after, play.frames);
+        tally.any_frame_text = AnyFrameRow(look_after(), play.frames);
         if (program < 0) tally.error = "the program did not start";
         if (runs()) tally.error = "the program did not end at Ctrl-C";
         end_console();
@@ -880,9 +926,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         std::this_thread::sleep_for(50ms);
     }
     std::this_thread::sleep_for(300ms);
-    const std::vector<std::string> after = reader->Read(display.Screenshot());
-    tally.after = Joined(after);
-    tally.earlier_lines_back = EarlierLinesShown(after);
+    look_after();
     if (runs() && tally.error.empty()) {
         tally.error = "the program did not end at the key";
     }

@@ -36,6 +36,8 @@ class CellReader {
                                            std::string* why);
     // The window's rows; '?' for a cell that holds no glyph learned (the cursor, say).
     std::vector<std::string> Read(const Image& image) const;
+    // The lightest pixel of a row: tells its text's colour.
+    int RowLight(const Image& image, int row) const;
 
     int cell_width() const { return cell_width_; }
     int cell_height() const { return cell_height_; }
@@ -112,8 +114,8 @@ struct Play {
     std::vector<std::string> frames;
     int columns = 80, rows = 25;  // the console window's size
     double show_seconds = 10;     // how long the show lasts, for giving up
-    // Ctrl-C once the program runs, before its first frame, instead of watching the show.
-    bool interrupt_before_first_frame = false;
+    // Ctrl-C at the program's first change to the window, instead of watching the show.
+    bool interrupt = false;
     // Keeps the first screenshot of the show's middle frame and the closing screen (xwd bytes).
     bool keep_pictures = false;
 };
@@ -122,14 +124,15 @@ struct Tally {
     int screenshots = 0;  // taken from the program's start to the closing screen
     int frames = 0;       // of which showed a frame whole and in place
     int torn = 0, shifted = 0, clipped_wrongly = 0, blank = 0, other = 0;
-    int distinct_frames = 0;          // how many different frames were seen whole and in place
-    int closing = 0;                  // screenshots of the closing screen before the key
-    bool earlier_lines_back = false;  // after the key, the earlier lines where they were
-    bool any_frame_text = false;      // some screenshot showed any of a frame's rows
-    std::string error;                // what went wrong with the watching itself
-    std::string first_wrong;          // the first screen that was not right, for reading
-    std::vector<std::string> wrong;   // every screen that was not right (the first 100)
-    std::string after;                // the screen after the key (or after Ctrl-C)
+    int distinct_frames = 0;            // how many different frames were seen whole and in place
+    int closing = 0;                    // screenshots of the closing screen before the key
+    bool earlier_lines_back = false;    // after the key, the earlier lines where they were
+    bool earlier_colours_back = false;  // and in the colours they had
+    bool any_frame_text = false;        // some screenshot showed any of a frame's rows
+    std::string error;                  // what went wrong with the watching itself
+    std::string first_wrong;            // the first screen that was not right, for reading
+    std::vector<std::string> wrong;     // every screen that was not right (the first 100)
+    std::string after;                  // the screen after the key (or after Ctrl-C)
     std::string middle_picture, closing_picture;  // xwd, with keep_pictures
     std::string Counts() const;
 };

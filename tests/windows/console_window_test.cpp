@@ -140,6 +140,7 @@ TEST_P(ConsoleWindowShow, EveryScreenshotShowsOneFrameInPlaceThenTheClosingWords
     EXPECT_GT(tally.closing, 0) << "the closing message and the prompt never stood together\n"
                                 << details;
     EXPECT_TRUE(tally.earlier_lines_back) << "after the key:\n" << tally.after;
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleWindowShow,
@@ -154,15 +155,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleWindowShow,
                                     "x" + std::to_string(std::get<1>(info.param).rows);
                          });
 
-// Ctrl-C as soon as the program runs (before its first frame): it ends, and the window is as it
-// was, its earlier lines in place, no picture on it and no music file left.
-TEST_F(ConsoleWindow, CtrlCBeforeTheFirstFrameLeavesTheConsoleAsItWas) {
+// Ctrl-C as the program first changes the window (under Wine, as its first frame comes): it
+// ends, and the window is as it was, its earlier lines in place in their colours, no picture on
+// it and no music file left.
+TEST_F(ConsoleWindow, CtrlCAtTheFirstChangeLeavesTheConsoleAsItWas) {
     const auto display = console_window::VirtualDisplay::For(80, 25);
     console_window::Play play = PlayOf(windows::kX64, {"80x25", 80, 25});
-    play.interrupt_before_first_frame = true;
+    play.interrupt = true;
     const console_window::Tally tally = console_window::Watch(display, play);
     ASSERT_EQ(tally.error, "");
     EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
     EXPECT_FALSE(tally.any_frame_text) << tally.after;
     EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/2.mp3"));
 }
