@@ -1,6 +1,7 @@
 #pragma once
 // A console screen buffer kept in memory: what a Windows console of the set size would hold
-// after the program's output. The terminal painter shows it on a real terminal.
+// after the program's output. Each system's painter shows it: on a terminal with escape
+// sequences, on a Windows console as a block of cells.
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace platform {
 
 class VirtualConsole {
   public:
+    // A new console window's size, until "mode con" sets another.
+    VirtualConsole() : VirtualConsole(80, 25) {}
     VirtualConsole(int columns, int rows);
 
     // "mode con": a new size, and a blank buffer.

@@ -58,8 +58,6 @@ bool CanAddressCursor() {
 
 class TerminalConsole {
   public:
-    TerminalConsole() : buffer_(80, 25) {}
-
     bool attached() const { return original_stdout_ != nullptr; }
 
     // Takes over standard output when it is a terminal; the stream then feeds the buffer.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console_command.h"
 #include "platform/api.h"
 #include "show_console.h"
 
@@ -12,13 +13,17 @@ namespace platform {
 
 int system(const char* command) {
     show_console::Prepare();
-    if (command != nullptr && lstrcmpiA(command, "cls") == 0) {
+    const ConsoleCommand parsed = ParseConsoleCommand(command);
+    if (parsed.verb == ConsoleCommand::Verb::kClear && parsed.valid) {
         show_console::PresentFrame();
         return 0;
     }
-    if (command != nullptr && lstrcmpiA(command, "pause") == 0) show_console::Restore();
-    std::fflush(nullptr);
-    return std::system(command);
+    if (parsed.verb == ConsoleCommand::Verb::kPause) {
+        show_console::Restore();
+        std::fflush(nullptr);
+        return std::system(command);
+    }
+    return show_console::RunCommand(command, parsed);
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
-// Ctrl-C, Ctrl-Break and closing the console window: the show's temporary file is removed
-// before the program ends. The system calls the handler on a thread of its own.
+// Ctrl-C, Ctrl-Break and closing the console window: the console as the user had it and the
+// show's temporary file removed before the program ends. The system calls the handler on a
+// thread of its own.
+
+#include "interrupt.h"
 
 #include <cstdio>
 
@@ -12,19 +15,26 @@ namespace {
 char own_file[MAX_PATH] = "";
 
 BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
+    show_console::RestoreAfterInterrupt();
     // The device holds the file open while it plays: close it first.
     mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
     if (own_file[0] != '\0') DeleteFileA(own_file);
-    show_console::RestoreAfterInterrupt();
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
 
 }  // namespace
 
+void CatchInterrupts() {
+    static bool caught = false;
+    if (caught) return;
+    caught = true;
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
 void RemoveOnInterrupt(const char* path) {
     std::snprintf(own_file, sizeof own_file, "%s", path);
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    CatchInterrupts();
 }
 
 }  // namespace platform

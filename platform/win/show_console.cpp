@@ -2,51 +2,56 @@
 
 #include <cstdio>
 
+#include "console_painter.h"
 #include "frame_clock.h"
+#include "interrupt.h"
+#include "output_catch.h"
 #include "platform/api.h"
 #include "show_format.h"
 #include "show_timing.h"
+#include "virtual_console.h"
 
 namespace platform::show_console {
 namespace {
 
-// The console draws what it is given one write at a time, and the C runtime's formatted output
-// hands an unbuffered stream over a character at a time: 2,400 writes and redraws a frame. Held
-// in a buffer that a frame and what follows it fit in, each frame goes over in one write.
+// Into a pipe or a file, each frame goes over in one write: the C runtime hands an unbuffered
+// stream over a character at a time.
 char output_buffer[4 * show_format::kFrameCharacters];
 
 bool prepared = false;
-HANDLE console = nullptr;  // standard output, when it is a console
-DWORD original_mode = 0;
-CONSOLE_CURSOR_INFO original_cursor = {};
-bool picture_shown = false;
+HANDLE user_screen = nullptr;  // the console screen the program found, left as it was
+HANDLE show_screen = nullptr;  // the show's own, while it is on
+bool frame_shown = false;
 
-// The top left of the console's window (the buffer may be taller than the window).
-COORD WindowHome(CONSOLE_SCREEN_BUFFER_INFO* info) {
-    if (!GetConsoleScreenBufferInfo(console, info)) return COORD{0, 0};
-    return COORD{info->srWindow.Left, info->srWindow.Top};
+OutputCatch& Catch() {
+    static OutputCatch output;
+    return output;
 }
 
-void ClearWindow() {
-    CONSOLE_SCREEN_BUFFER_INFO info = {};
-    const COORD home = WindowHome(&info);
-    const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-    DWORD written = 0;
-    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
-        const COORD start{home.X, row};
-        FillConsoleOutputCharacterA(console, ' ', static_cast<DWORD>(width), start, &written);
-        FillConsoleOutputAttribute(console, info.wAttributes, static_cast<DWORD>(width), start,
-                                   &written);
-    }
-    SetConsoleCursorPosition(console, home);
+// What a console of the set size holds after the program's output; "mode" sets its size.
+VirtualConsole& Held() {
+    static VirtualConsole console;
+    return console;
 }
 
-void RestoreSettings() {
-    if (console != nullptr) {
-        SetConsoleCursorInfo(console, &original_cursor);
-        SetConsoleMode(console, original_mode);
+ConsolePainter& Painter() {
+    static ConsolePainter painter;
+    return painter;
+}
+
+// A screen of the show's own, which the user's console command and its children may use too.
+HANDLE NewScreen() {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    const HANDLE screen =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) return nullptr;
+    CONSOLE_CURSOR_INFO hidden = {};
+    if (GetConsoleCursorInfo(screen, &hidden)) {
+        hidden.bVisible = FALSE;
+        SetConsoleCursorInfo(screen, &hidden);
     }
-    frame_clock::EndShowTiming();
+    return screen;
 }
 
 }  // namespace
@@ -54,29 +59,46 @@ void RestoreSettings() {
 void Prepare() {
     if (prepared) return;
     prepared = true;
+    CatchInterrupts();
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!GetConsoleMode(out, &original_mode) || !GetConsoleCursorInfo(out, &original_cursor)) {
-        return;  // a pipe or a file
+    DWORD mode = 0;
+    if (!GetConsoleMode(out, &mode)) return;  // a pipe or a file
+    const HANDLE screen = NewScreen();
+    if (screen == nullptr) return;
+    if (!Catch().Begin()) {
+        CloseHandle(screen);
+        return;
     }
-    console = out;
-    CONSOLE_CURSOR_INFO hidden = original_cursor;
-    hidden.bVisible = FALSE;
-    SetConsoleCursorInfo(console, &hidden);
-    // Where the console has this mode (Windows 10 and later), the cursor waits after the last
-    // cell instead of moving to a new line, so a frame's last character does not scroll the
-    // picture up a line.
-    SetConsoleMode(console, original_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    user_screen = out;
+    show_screen = screen;
+    SetConsoleActiveScreenBuffer(show_screen);
+}
+
+int RunCommand(const char* command, const ConsoleCommand& parsed) {
+    Prepare();
+    if (show_screen == nullptr) {
+        std::fflush(nullptr);
+        return std::system(command);
+    }
+    Held().Write(Catch().Take());
+    const int status = Catch().RunWith(show_screen, command);
+    // The console the show holds takes the size the show asks for, whether or not the window
+    // could take it (Windows Terminal and Wine's console keep theirs).
+    if (parsed.verb == ConsoleCommand::Verb::kMode && parsed.valid) {
+        Held().Resize(parsed.columns, parsed.rows);
+    }
+    return status;
 }
 
 void PresentFrame() {
     Prepare();
     frame_clock::WaitForNextFrame();
-    if (console != nullptr) {
-        CONSOLE_SCREEN_BUFFER_INFO info = {};
-        SetConsoleCursorPosition(console, WindowHome(&info));
-        std::fflush(stdout);
-        picture_shown = true;
+    if (show_screen != nullptr) {
+        Held().Write(Catch().Take());
+        Painter().Paint(show_screen, Held());
+        Held().Clear();
+        frame_shown = true;
     } else {
         std::fflush(stdout);
         std::fputc('\f', stdout);  // a clear, in a stream
@@ -85,16 +107,23 @@ void PresentFrame() {
 
 void Restore() {
     if (!prepared) return;
-    if (console != nullptr && picture_shown) {
-        ClearWindow();
-        picture_shown = false;
+    if (show_screen != nullptr) {
+        // The last frame stands for its whole period, as every other one does.
+        if (frame_shown) frame_clock::WaitForNextFrame();
+        Held().Write(Catch().Take());
+        Catch().End();
+        SetConsoleActiveScreenBuffer(user_screen);
+        CloseHandle(show_screen);
+        show_screen = nullptr;
+        std::fputs(Held().TextToCursor().c_str(), stdout);
     }
     std::fflush(stdout);
-    RestoreSettings();
+    frame_clock::EndShowTiming();
 }
 
 void RestoreAfterInterrupt() {
-    RestoreSettings();
+    if (user_screen != nullptr) SetConsoleActiveScreenBuffer(user_screen);
+    frame_clock::EndShowTiming();
 }
 
 }  // namespace platform::show_console

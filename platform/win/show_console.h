@@ -1,22 +1,31 @@
 #pragma once
-// The console while the show plays. The frames are drawn in place: each one replaces the last
-// without the console being cleared to blanks in between, and reaches the console in one write
-// at its time on the show's timeline.
+// The console while the show plays. In a console window the show has a screen of its own: what
+// the program writes is caught into an in-memory console of the set size, and each frame is put
+// on that screen as one block of cells at fixed places, so no window size, console mode or
+// wrapping can cut or shift it. The user's own screen is left as it was and comes back for the
+// closing message and the prompt. Piped or redirected, the output is a plain stream: each frame,
+// then a form feed for each clear.
+
+#include "console_command.h"
 
 namespace platform::show_console {
 
-// Before the first console command: the cursor hidden, the output held until a frame is due.
+// Before the first console command: the interrupt handler in place, then the show's screen.
 void Prepare();
 
-// "cls": waits until the frame is due, shows it, and makes the next output replace it.
+// A console command other than "cls" or "pause" ("mode", "color"): runs it with the show's
+// screen as its console, so the user's own screen keeps its size and colours.
+int RunCommand(const char* command, const ConsoleCommand& parsed);
+
+// "cls": the frame caught since the last clear is shown, stands until the next one is due, and
+// the next output replaces it.
 void PresentFrame();
 
-// Before the pause at the end: the console as it was found, with whatever followed the last
-// frame (the closing message) on a clear screen.
+// Before the pause at the end: the user's own screen back, with what followed the last frame
+// (the closing message) written on it.
 void Restore();
 
-// When the user interrupts the show (on the system's handler thread): the cursor and the
-// console's mode as they were found.
+// When the user interrupts the show (on the system's handler thread): the user's own screen back.
 void RestoreAfterInterrupt();
 
 }  // namespace platform::show_console

@@ -104,6 +104,7 @@ class VirtualDisplay {
 // all is there, else one line saying what is not.
 std::string MissingConsoleWindowTools();
 // Whether this machine runs 32-bit x86 code (tried with a tiny 32-bit program): "" when it does.
+// For the benchmark, which is built without the tests' support.
 std::string Missing32BitCode();
 
 struct Play {

@@ -14,7 +14,6 @@
 #include <string>
 #include <tuple>
 
-#include "run.h"
 #include "show_format.h"
 #include "temp_folder.h"
 #include "windows_builds.h"
@@ -126,7 +125,7 @@ class ConsoleWindowShow
 
 TEST_P(ConsoleWindowShow, EveryScreenshotShowsOneFrameInPlaceThenTheClosingWords) {
     const auto& [build, window] = GetParam();
-    if (build == &windows::kX86) SKIP_IF_MISSING(console_window::Missing32BitCode());
+    SKIP_UNLESS_WINE_RUNS(*build);
     const auto display = console_window::VirtualDisplay::For(window.columns, window.rows);
     const console_window::Tally tally = console_window::Watch(display, PlayOf(*build, window));
     ASSERT_EQ(tally.error, "") << tally.Counts();

@@ -115,7 +115,7 @@ TEST_F(DownloadZip, SameSourcesBuiltFor64BitPlayTheShippedShowUnderWine) {
     // Long enough for a new Wine prefix, whose first music start builds GStreamer's registry
     // (about 10 s) before the first picture.
     options.time_limit = 30s;
-    const test::PipedResult r = test::RunPiped(WINE64, options);
+    const test::PipedResult r = test::RunPiped(windows::kX64.wine, options);
 
     // The first picture of the shipped show, its 30 lines of 80 characters run together.
     const std::string frames = ReadFile(SHOW_FRAMES);

@@ -12,14 +12,17 @@
 
 namespace {
 
-TEST(WineMusic, EmbeddedToneReachesTheSoundServerAndNoCopyRemains) {
+using WineMusic = windows::PlayedBy;
+
+TEST_P(WineMusic, EmbeddedToneReachesTheSoundServerAndNoCopyRemains) {
+    SKIP_UNLESS_WINE_RUNS(build());
     test::SoundServer server;
     const test::TempFolder folder;
     const std::string& dir = folder.path();
     test::SinkRecording recording(server);
     // 40 frames under Wine outlast the two-second tone.
     const test::PipedResult r =
-        windows::RunUnderWine(windows::Program(windows::kX64, "starshow_fixture40"), dir, {},
+        windows::RunUnderWine(build(), windows::Program(build(), "starshow_fixture40"), dir, {},
                               {"PULSE_SERVER=" + server.address()});
     const std::vector<std::int16_t> samples = recording.Stop();
 
@@ -30,5 +33,8 @@ TEST(WineMusic, EmbeddedToneReachesTheSoundServerAndNoCopyRemains) {
     EXPECT_GT(tone.seconds, 1.5) << "too little of the tone reached the sink";
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the program left files behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, WineMusic, testing::ValuesIn(windows::kPlayed),
+                         windows::BuildName);
 
 }  // namespace

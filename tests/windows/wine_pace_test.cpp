@@ -1,5 +1,5 @@
-// The 64-bit program under Wine keeps the show's time as the Linux build does: the first picture
-// after the start, then one every 61.64 ms, through a pipe and in a terminal, without
+// The programs of both builds under Wine keep the show's time as the Linux build does: the first
+// picture after the start, then one every 61.64 ms, through a pipe and in a terminal, without
 // starting a process for each frame, and in a terminal without the console going blank between
 // two frames. Loose bounds; bench/run measures the figures.
 
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "screen.h"
@@ -54,19 +55,21 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WinePace : public testing::TestWithParam<Case> {};
+class WinePace : public testing::TestWithParam<std::tuple<const windows::Build*, Case>> {};
 
 TEST_P(WinePace, OnePictureEveryPeriodWithoutAProcessAFrame) {
-    const bool terminal = GetParam().terminal;
+    const windows::Build& build = *std::get<0>(GetParam());
+    const bool terminal = std::get<1>(GetParam()).terminal;
+    SKIP_UNLESS_WINE_RUNS(build);
     SKIP_IF_MISSING(test::MissingPseudoTerminal());
     const test::TempFolder folder;
     // With no sound server at all, Wine spends seconds looking for sound devices before the
     // multimedia service answers; a user's machine has one.
     const test::SoundServer server;
-    const std::string program = windows::Program(windows::kX64, "starshow_fixture100");
+    const std::string program = windows::Program(build, "starshow_fixture100");
     // Through a pipe, the frames reach the terminal through cat.
     const std::string command =
-        std::string("\"") + WINE64 + "\" \"$0\"" + (terminal ? "" : " | cat");
+        std::string("\"") + build.wine + "\" \"$0\"" + (terminal ? "" : " | cat");
     const Clock::time_point start = Clock::now();
     test::PtySession session(
         "/bin/sh",
@@ -140,7 +143,12 @@ TEST_P(WinePace, OnePictureEveryPeriodWithoutAProcessAFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WinePace,
-                         testing::Values(Case{"Piped", false}, Case{"Terminal", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Combine(testing::ValuesIn(windows::kPlayed),
+                                          testing::Values(Case{"Piped", false},
+                                                          Case{"Terminal", true})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)->short_name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The 64-bit programs run under Wine with the real system services: the show through a pipe,
-// the framework failure, and the resource lookup by type name.
+// The programs of both builds run under Wine with the real system services: the show through a
+// pipe, the framework failure, the resource lookup by type name, and a program make-show wrote.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "fixture_frames.h"
 #include "show_expectations.h"
@@ -30,15 +31,17 @@ std::string WindowsLines(const std::string& text) {
     return out;
 }
 
-class WineRun : public testing::Test {
+class WineRun : public windows::PlayedBy {
   protected:
+    void SetUp() override { SKIP_UNLESS_WINE_RUNS(build()); }
+
     const test::TempFolder folder_;
     const std::string dir_ = folder_.path();
 };
 
-TEST_F(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {
+TEST_P(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {
     const test::PipedResult r =
-        windows::RunUnderWine(windows::Program(windows::kX64, "starshow_fixture5"), dir_);
+        windows::RunUnderWine(build(), windows::Program(build(), "starshow_fixture5"), dir_);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
 
     // Into a pipe, as on Linux, each clear is a form feed; after the closing message comes the
@@ -53,10 +56,10 @@ TEST_F(WineRun, ShowPlaysEveryFrameInOrderThenSaysGoodbyeAndLeavesNoFiles) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
 }
 
-TEST_F(WineRun, WithoutApplicationObjectReportsFrameworkFailureAndExits1) {
+TEST_P(WineRun, WithoutApplicationObjectReportsFrameworkFailureAndExits1) {
     std::ofstream(dir_ + "/2.mp3") << "the user's own file";
     const test::PipedResult r =
-        windows::RunUnderWine(windows::Program(windows::kX64, "starshow_no_application"), dir_);
+        windows::RunUnderWine(build(), windows::Program(build(), "starshow_no_application"), dir_);
     EXPECT_EQ(test::ShellStatus(r.status), 1);
     EXPECT_NE(r.err.find(WindowsLines(test::kFatalError)), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find('*'), std::string::npos) << "a frame was drawn";
@@ -86,12 +89,19 @@ std::string Read(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class WineTakenName : public WineRun, public testing::WithParamInterface<bool> {};
+class WineTakenName : public testing::TestWithParam<std::tuple<const windows::Build*, bool>> {
+  protected:
+    void SetUp() override { SKIP_UNLESS_WINE_RUNS(build()); }
+    const windows::Build& build() const { return *std::get<0>(GetParam()); }
+
+    const test::TempFolder folder_;
+    const std::string dir_ = folder_.path();
+};
 
 // A "2.mp3" of the user's (a file, or a folder) stays as it was; the track is played from a file
 // of the show's own in the system's temporary folder, which is gone afterwards.
 TEST_P(WineTakenName, IsLeftAloneAndTheTrackGoesToTheTemporaryFolder) {
-    const bool folder = GetParam();
+    const bool folder = std::get<1>(GetParam());
     const std::string name = dir_ + "/2.mp3";
     if (folder) {
         std::filesystem::create_directory(name);
@@ -101,7 +111,7 @@ TEST_P(WineTakenName, IsLeftAloneAndTheTrackGoesToTheTemporaryFolder) {
     }
     ASSERT_TRUE(OwnTemporaryFiles().empty());
     std::future<test::PipedResult> run = std::async(std::launch::async, [&] {
-        return windows::RunUnderWine(windows::Program(windows::kX64, "starshow_fixture5"), dir_);
+        return windows::RunUnderWine(build(), windows::Program(build(), "starshow_fixture5"), dir_);
     });
     std::string own_track;
     while (run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
@@ -129,20 +139,24 @@ TEST_P(WineTakenName, IsLeftAloneAndTheTrackGoesToTheTemporaryFolder) {
     EXPECT_EQ(entries, std::vector<std::string>{"2.mp3"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Existing, WineTakenName, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Folder" : "File"; });
+INSTANTIATE_TEST_SUITE_P(Existing, WineTakenName,
+                         testing::Combine(testing::ValuesIn(windows::kPlayed), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)->short_name) +
+                                    (std::get<1>(info.param) ? "Folder" : "File");
+                         });
 
 // Ctrl-C (Wine turns SIGINT into the console's Ctrl-C event) while the music plays: the show's
 // file is deleted and the program ends as an interrupted console program
 // (STATUS_CONTROL_C_EXIT, 0xC000013A, of which the exit status keeps the low byte).
-TEST_F(WineRun, CtrlCWhileTheMusicPlaysRemovesTheShowsFile) {
-    const std::string command = "WINEPREFIX=" WINE_PREFIX " WINEDEBUG=-all " WINE64
+TEST_P(WineRun, CtrlCWhileTheMusicPlaysRemovesTheShowsFile) {
+    const std::string command = std::string("WINEPREFIX=" WINE_PREFIX " WINEDEBUG=-all ") +
+                                build().wine +
                                 " \"$0\" </dev/null >/dev/null & "
                                 "for i in $(seq 200); do [ -e 2.mp3 ] && break; sleep 0.05; done; "
                                 "kill -INT $!; wait $!; echo status=$?";
     const test::PipedResult r = test::RunPiped(
-        "/bin/bash",
-        {{"-c", command, windows::Program(windows::kX64, "starshow_fixture40")}, dir_, {}});
+        "/bin/bash", {{"-c", command, windows::Program(build(), "starshow_fixture40")}, dir_, {}});
     EXPECT_EQ(r.out, "status=" + std::to_string(0xC000013A & 0xFF) + "\n") << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
 }
@@ -157,7 +171,7 @@ std::string Hash(const std::string& path) {
     return std::to_string(bytes.size()) + " " + text;
 }
 
-TEST_F(WineRun, ResourceLookupIgnoresTheCaseOfTheTypeAndGivesNothingForAnAbsentOne) {
+TEST_P(WineRun, ResourceLookupIgnoresTheCaseOfTheTypeAndGivesNothingForAnAbsentOne) {
     const std::string frames = Hash(windows::Fixture("frames5.txt"));
     const std::string music = Hash(windows::Fixture("tone.mp3"));
     const struct {
@@ -176,14 +190,14 @@ TEST_F(WineRun, ResourceLookupIgnoresTheCaseOfTheTypeAndGivesNothingForAnAbsentO
         expected += std::string(l.type) + " " + l.id + " " + l.expected + "\r\n";
     }
     const test::PipedResult r =
-        windows::RunUnderWine(windows::Program(windows::kX64, "resource_probe"), dir_, args);
+        windows::RunUnderWine(build(), windows::Program(build(), "resource_probe"), dir_, args);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
     EXPECT_EQ(r.out, expected);
 }
 
-// A program make-show wrote from the 64-bit player: the first second of a real clip, every frame
-// in order, then the goodbye.
-TEST_F(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
+// A program make-show wrote from the build's player: the first second of a real clip, every
+// frame in order, then the goodbye.
+TEST_P(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
     const std::string text = Read(MADE_DIR "/clip-files/frames.txt");
     ASSERT_EQ(text.size() % show_format::kFrameBytes, 0u);
     std::string show;
@@ -195,11 +209,15 @@ TEST_F(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
         show += '\f';  // the clear, in a pipe
     }
     show += WindowsLines(test::kClosingMessage);
-    const test::PipedResult r = windows::RunUnderWine(MADE_DIR "/clip-x64.exe", dir_);
+    const std::string made =
+        std::string(MADE_DIR "/clip-") + (&build() == &windows::kX86 ? "x86" : "x64") + ".exe";
+    const test::PipedResult r = windows::RunUnderWine(build(), made, dir_);
     EXPECT_EQ(test::ShellStatus(r.status), 0) << r.err;
     ASSERT_GE(r.out.size(), show.size());
     EXPECT_TRUE(r.out.substr(0, show.size()) == show) << "not the clip's frames in order";
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, WineRun, testing::ValuesIn(windows::kPlayed), windows::BuildName);
 
 }  // namespace
