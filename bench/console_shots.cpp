@@ -5,8 +5,8 @@
 // own, screenshots it all through its show and prints what they showed: one line of counts
 // (frames whole and in place, torn, shifted, blank, clipped wrongly, other, the closing screen,
 // the earlier lines back). --pictures keeps a screenshot of the middle frame and of the closing
-// screen (xwd); --json writes the counts to FILE; --verbose prints every screen that was not
-// right.
+// screen (xwd) and where the window's cells are in them (crop); --json writes the counts to FILE;
+// --verbose prints every screen that was not right.
 // --missing-32-bit prints why this machine cannot run 32-bit x86 code, or nothing.
 
 #include <cstdio>
@@ -71,6 +71,9 @@ int main(int argc, char* argv[]) {
     if (!pictures.empty()) {
         std::ofstream(pictures + "/middle.xwd", std::ios::binary) << tally.middle_picture;
         std::ofstream(pictures + "/closing.xwd", std::ios::binary) << tally.closing_picture;
+        // The window's cells in the pictures, as ffmpeg's crop filter takes them.
+        std::ofstream(pictures + "/crop") << tally.cells_width << ":" << tally.cells_height << ":"
+                                          << tally.cells_left << ":" << tally.cells_top << "\n";
     }
     std::printf("%s\n", tally.Counts().c_str());
     if (!json.empty()) {

@@ -807,6 +807,10 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     const std::string program_name = play.program.substr(play.program.rfind('/') + 1);
     key("space");
     auto runs = [&] { return FindProgram(program_name, play.prefix) > 0; };
+    tally.cells_left = reader->left();
+    tally.cells_top = reader->top();
+    tally.cells_width = play.columns * reader->cell_width();
+    tally.cells_height = play.rows * reader->cell_height();
     const int earlier_light = reader->RowLight(before, 0);
     const std::vector<std::string> before_screen = reader->Read(before);
     auto look_after = [&] {

@@ -135,6 +135,7 @@ struct Tally {
     std::vector<std::string> wrong;     // every screen that was not right (the first 100)
     std::string after;                  // the screen after the key (or after Ctrl-C)
     std::string middle_picture, closing_picture;  // xwd, with keep_pictures
+    int cells_left = 0, cells_top = 0, cells_width = 0, cells_height = 0;  // in the pictures
     std::string Counts() const;
 };
 
