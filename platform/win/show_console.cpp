@@ -7,6 +7,7 @@
 #include "interrupt.h"
 #include "output_catch.h"
 #include "platform/api.h"
+#include "screen_snapshot.h"
 #include "show_format.h"
 #include "show_timing.h"
 #include "virtual_console.h"
@@ -34,6 +35,11 @@ VirtualConsole& Held() {
     return console;
 }
 
+ScreenSnapshot& UserScreen() {
+    static ScreenSnapshot snapshot;
+    return snapshot;
+}
+
 ConsolePainter& Painter() {
     static ConsolePainter painter;
     return painter;
@@ -54,6 +60,14 @@ HANDLE NewScreen() {
     return screen;
 }
 
+// The user's own screen shown again, or where the console cannot go back to it, what it showed
+// put back on the screen that is shown. The show's screen is not closed: on such a console it is
+// the one shown.
+void GiveScreenBack() {
+    SetConsoleActiveScreenBuffer(user_screen);
+    if (!UserScreen().Shows(user_screen)) UserScreen().PutBack(user_screen);
+}
+
 }  // namespace
 
 void Prepare() {
@@ -64,14 +78,19 @@ void Prepare() {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (!GetConsoleMode(out, &mode)) return;  // a pipe or a file
+    // A handle of the show's own: standard output's is closed when the output is caught.
+    HANDLE user = nullptr;
+    const HANDLE process = GetCurrentProcess();
+    if (!DuplicateHandle(process, out, process, &user, 0, FALSE, DUPLICATE_SAME_ACCESS)) return;
     const HANDLE screen = NewScreen();
-    if (screen == nullptr) return;
-    if (!Catch().Begin()) {
-        CloseHandle(screen);
+    if (screen == nullptr || !Catch().Begin()) {
+        if (screen != nullptr) CloseHandle(screen);
+        CloseHandle(user);
         return;
     }
-    user_screen = out;
+    user_screen = user;
     show_screen = screen;
+    UserScreen().Take(user_screen);
     SetConsoleActiveScreenBuffer(show_screen);
 }
 
@@ -112,8 +131,7 @@ void Restore() {
         if (frame_shown) frame_clock::WaitForNextFrame();
         Held().Write(Catch().Take());
         Catch().End();
-        SetConsoleActiveScreenBuffer(user_screen);
-        CloseHandle(show_screen);
+        GiveScreenBack();
         show_screen = nullptr;
         std::fputs(Held().TextToCursor().c_str(), stdout);
     }
@@ -122,7 +140,7 @@ void Restore() {
 }
 
 void RestoreAfterInterrupt() {
-    if (user_screen != nullptr) SetConsoleActiveScreenBuffer(user_screen);
+    if (show_screen != nullptr) GiveScreenBack();
     frame_clock::EndShowTiming();
 }
 
