@@ -79,7 +79,9 @@ int main(int argc, char* argv[]) {
     if (!json.empty()) {
         std::ofstream out(json);
         auto yes = [](bool b) { return b ? "true" : "false"; };
-        out << "{\"screenshots\": " << tally.screenshots << ", \"frames\": " << tally.frames
+        out << "{\"screenshots\": " << tally.screenshots
+            << ", \"before_first_frame\": " << tally.before_first_frame
+            << ", \"frames\": " << tally.frames
             << ", \"distinct_frames\": " << tally.distinct_frames << ", \"torn\": " << tally.torn
             << ", \"shifted\": " << tally.shifted << ", \"blank\": " << tally.blank
             << ", \"clipped_wrongly\": " << tally.clipped_wrongly << ", \"other\": " << tally.other

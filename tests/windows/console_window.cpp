@@ -699,11 +699,12 @@ std::string Missing32BitCode() {
 // ---- watching a show --------------------------------------------------------------------------
 
 std::string Tally::Counts() const {
-    return std::to_string(screenshots) + " screenshots: " + std::to_string(frames) +
-           " frames whole and in place (" + std::to_string(distinct_frames) + " different), torn " +
-           std::to_string(torn) + ", shifted " + std::to_string(shifted) + ", blank " +
-           std::to_string(blank) + ", clipped wrongly " + std::to_string(clipped_wrongly) +
-           ", other " + std::to_string(other) + "; closing screen seen " + std::to_string(closing) +
+    return std::to_string(screenshots) + " screenshots (and " + std::to_string(before_first_frame) +
+           " before the first frame): " + std::to_string(frames) + " frames whole and in place (" +
+           std::to_string(distinct_frames) + " different), torn " + std::to_string(torn) +
+           ", shifted " + std::to_string(shifted) + ", blank " + std::to_string(blank) +
+           ", clipped wrongly " + std::to_string(clipped_wrongly) + ", other " +
+           std::to_string(other) + "; closing screen seen " + std::to_string(closing) +
            " times; earlier lines back: " + (earlier_lines_back ? "yes" : "no") +
            ", in their colours: " + (earlier_colours_back ? "yes" : "no");
 }
@@ -740,6 +741,13 @@ bool AnyFrameRow(const std::vector<std::string>& screen, const std::vector<std::
         }
     }
     return false;
+}
+
+// Keeps a screen that was not right, for reading.
+void Note(Tally& tally, Seen seen, const std::vector<std::string>& screen) {
+    const std::string shown = std::string(Name(seen)) + ":\n" + Joined(screen);
+    if (tally.first_wrong.empty()) tally.first_wrong = shown;
+    if (tally.wrong.size() < 100) tally.wrong.push_back(shown);
 }
 
 std::string WindowsPath(const std::string& path) {
@@ -857,7 +865,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
 
     std::set<int> distinct;
     bool started = false;
-    Clock::time_point prompt_alone_since{};
+    Clock::time_point prompt_alone_since{}, message_since{};
     const Clock::time_point give_up =
         Clock::now() + std::chrono::milliseconds(int(play.show_seconds * 1000)) + 40s;
     const int middle = int(play.frames.size()) / 2;
@@ -869,13 +877,34 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         const std::string bytes = Run({"xwd", "-root", "-silent", "-display", display.name()}, {});
         const std::vector<std::string> screen = reader->Read(ParseXwd(bytes));
         int frame = -1;
-        const Seen seen = Judge(screen, play.frames, &frame);
-        // Until the show draws, the console shows the earlier lines (with whatever the program's
-        // start-up commands print below them).
-        if (!started && seen != Seen::kBlank && EarlierLinesShown(screen)) continue;
+        Seen seen = Judge(screen, play.frames, &frame);
+        const bool frame_text = AnyFrameRow(screen, play.frames);
+        const bool message = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {
+            return r.find("Thanks for watching") != std::string::npos;
+        });
+        // Until the show draws, what the program's start-up commands print (Wine's command
+        // interpreter has no "mode" and says so) is not judged; a blank screen is.
+        if (!started && !frame_text && !message) {
+            if (seen == Seen::kBlank) {
+                ++tally.screenshots;
+                ++tally.blank;
+                Note(tally, seen, screen);
+            } else {
+                ++tally.before_first_frame;
+            }
+            continue;
+        }
         started = true;
+        // The closing words belong on the user's screen, not over a picture.
+        if (seen == Seen::kClosing && frame_text) seen = Seen::kOther;
+        // The closing message first, then the prompt from the command interpreter's "pause".
+        if (message && seen != Seen::kClosing && !frame_text) {
+            if (message_since == Clock::time_point{}) message_since = Clock::now();
+            if (Clock::now() - message_since > 5s) break;
+            continue;
+        }
         ++tally.screenshots;
-        tally.any_frame_text |= AnyFrameRow(screen, play.frames);
+        tally.any_frame_text |= frame_text;
         switch (seen) {
             case Seen::kFrame:
                 ++tally.frames;
@@ -906,11 +935,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
                 ++tally.other;
                 break;
         }
-        if (seen != Seen::kFrame && seen != Seen::kClosing) {
-            const std::string shown = std::string(Name(seen)) + ":\n" + Joined(screen);
-            if (tally.first_wrong.empty()) tally.first_wrong = shown;
-            if (tally.wrong.size() < 100) tally.wrong.push_back(shown);
-        }
+        if (seen != Seen::kFrame && seen != Seen::kClosing) Note(tally, seen, screen);
         if (seen == Seen::kClosing) break;
         // The prompt alone: the closing message is not coming.
         const bool prompt = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {

@@ -122,8 +122,9 @@ struct Play {
 };
 
 struct Tally {
-    int screenshots = 0;  // taken from the program's start to the closing screen
-    int frames = 0;       // of which showed a frame whole and in place
+    int screenshots = 0;         // judged: from the show's first drawing to the closing screen
+    int before_first_frame = 0;  // not judged: the start-up commands' words before the show
+    int frames = 0;              // of which showed a frame whole and in place
     int torn = 0, shifted = 0, clipped_wrongly = 0, blank = 0, other = 0;
     int distinct_frames = 0;            // how many different frames were seen whole and in place
     int closing = 0;                    // screenshots of the closing screen before the key
