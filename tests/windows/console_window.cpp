@@ -777,10 +777,14 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     for (const auto& [value, data] : {std::pair<const char*, const char*>{"WindowSize", size},
                                       {"ScreenBufferSize", size},
                                       {"ScreenColors", "0x07"}}) {
-        int status = 0;
-        Run({play.wine64, "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d", data,
-             "/f"},
-            env, &status);
+        // A server still going away as the last run's ended may refuse the first try.
+        int status = -1;
+        for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(1s);
+            Run({play.wine64, "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d",
+                 data, "/f"},
+                env, &status);
+        }
         if (status != 0) {
             tally.error = "cannot set the console's size in Wine's registry";
             return tally;

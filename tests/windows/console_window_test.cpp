@@ -100,7 +100,9 @@ class ConsoleWindow : public testing::Test {
   protected:
     void SetUp() override { SKIP_IF_MISSING(console_window::MissingConsoleWindowTools()); }
     void TearDown() override {
-        test::RunPiped(WINESERVER, {{"-k"}, "", {"WINEPREFIX=" WINE_CONSOLE_PREFIX}});
+        for (const char* step : {"-k", "-w"}) {  // end them, and wait for the server to go
+            test::RunPiped(WINESERVER, {{step}, "", {"WINEPREFIX=" WINE_CONSOLE_PREFIX}});
+        }
     }
 
     console_window::Play PlayOf(const windows::Build& build, const Window& window) const {
