@@ -86,6 +86,7 @@ int main(int argc, char* argv[]) {
             << ", \"shifted\": " << tally.shifted << ", \"blank\": " << tally.blank
             << ", \"clipped_wrongly\": " << tally.clipped_wrongly << ", \"other\": " << tally.other
             << ", \"closing\": " << tally.closing
+            << ", \"closing_after_ms\": " << tally.closing_after_ms
             << ", \"earlier_lines_back\": " << yes(tally.earlier_lines_back)
             << ", \"earlier_colours_back\": " << yes(tally.earlier_colours_back)
             << ", \"error\": \"" << tally.error << "\"}\n";

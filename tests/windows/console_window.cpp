@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "show_format.h"
 
@@ -704,8 +705,10 @@ std::string Tally::Counts() const {
            std::to_string(distinct_frames) + " different), torn " + std::to_string(torn) +
            ", shifted " + std::to_string(shifted) + ", blank " + std::to_string(blank) +
            ", clipped wrongly " + std::to_string(clipped_wrongly) + ", other " +
-           std::to_string(other) + "; closing screen seen " + std::to_string(closing) +
-           " times; earlier lines back: " + (earlier_lines_back ? "yes" : "no") +
+           std::to_string(other) + "; closing screen seen " + std::to_string(closing) + " times (" +
+           std::to_string(closing_after_ms) +
+           " ms after the last frame seen); earlier lines back: " +
+           (earlier_lines_back ? "yes" : "no") +
            ", in their colours: " + (earlier_colours_back ? "yes" : "no");
 }
 
@@ -727,14 +730,21 @@ bool EarlierLinesShown(const std::vector<std::string>& screen) {
     return true;
 }
 
-bool AnyFrameRow(const std::vector<std::string>& screen, const std::vector<std::string>& frames) {
-    std::set<std::string> rows;
+// The frames' rows that tell a frame's text from other text: at least a few cells lit (a row
+// with a lone "." is found in any text).
+std::unordered_set<std::string> TellingRows(const std::vector<std::string>& frames) {
+    std::unordered_set<std::string> rows;
     for (const std::string& f : frames) {
         for (int r = 0; r < kRows; ++r) {
             const std::string row = f.substr(size_t(r) * kColumns, kColumns);
-            if (row.find_first_not_of(' ') != std::string::npos) rows.insert(row);
+            if (kColumns - std::count(row.begin(), row.end(), ' ') >= 8) rows.insert(row);
         }
     }
+    return rows;
+}
+
+bool AnyFrameRow(const std::vector<std::string>& screen,
+                 const std::unordered_set<std::string>& rows) {
     for (const std::string& line : screen) {
         for (size_t x = 0; x + kColumns <= line.size(); ++x) {
             if (rows.count(line.substr(x, kColumns)) != 0) return true;
@@ -817,6 +827,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     }
 
     const std::string program_name = play.program.substr(play.program.rfind('/') + 1);
+    const std::unordered_set<std::string> telling_rows = TellingRows(play.frames);
     key("space");
     auto runs = [&] { return FindProgram(program_name, play.prefix) > 0; };
     tally.cells_left = reader->left();
@@ -860,7 +871,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
             std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(500ms);
-        tally.any_frame_text = AnyFrameRow(look_after(), play.frames);
+        tally.any_frame_text = AnyFrameRow(look_after(), telling_rows);
         if (program < 0) tally.error = "the program did not start";
         if (runs()) tally.error = "the program did not end at Ctrl-C";
         end_console();
@@ -869,7 +880,7 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
 
     std::set<int> distinct;
     bool started = false;
-    Clock::time_point prompt_alone_since{}, message_since{};
+    Clock::time_point prompt_alone_since{}, message_since{}, last_frame_at{};
     const Clock::time_point give_up =
         Clock::now() + std::chrono::milliseconds(int(play.show_seconds * 1000)) + 40s;
     const int middle = int(play.frames.size()) / 2;
@@ -882,7 +893,9 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         const std::vector<std::string> screen = reader->Read(ParseXwd(bytes));
         int frame = -1;
         Seen seen = Judge(screen, play.frames, &frame);
-        const bool frame_text = AnyFrameRow(screen, play.frames);
+        const bool frame_text = seen == Seen::kFrame || seen == Seen::kTorn ||
+                                seen == Seen::kShifted || seen == Seen::kClippedWrongly ||
+                                AnyFrameRow(screen, telling_rows);
         const bool message = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {
             return r.find("Thanks for watching") != std::string::npos;
         });
@@ -904,16 +917,17 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         // The closing message first, then the prompt from the command interpreter's "pause".
         if (message && seen != Seen::kClosing && !frame_text) {
             if (message_since == Clock::time_point{}) message_since = Clock::now();
-            if (Clock::now() - message_since > 5s) break;
+            if (Clock::now() - message_since > 20s) break;
             continue;
         }
         ++tally.screenshots;
         tally.any_frame_text |= frame_text;
         switch (seen) {
             case Seen::kFrame:
+                last_frame_at = Clock::now();
                 ++tally.frames;
                 distinct.insert(frame);
-                if (play.keep_pictures && frame == middle && tally.middle_picture.empty()) {
+                if (play.keep_pictures && frame >= middle && tally.middle_picture.empty()) {
                     tally.middle_picture = bytes;
                 }
                 break;
@@ -930,6 +944,12 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
                 ++tally.blank;
                 break;
             case Seen::kClosing:
+                if (tally.closing == 0 && last_frame_at != Clock::time_point{}) {
+                    tally.closing_after_ms =
+                        int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                                                  last_frame_at)
+                                .count());
+                }
                 ++tally.closing;
                 if (play.keep_pictures && tally.closing_picture.empty()) {
                     tally.closing_picture = bytes;

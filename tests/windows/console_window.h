@@ -117,7 +117,8 @@ struct Play {
     double show_seconds = 10;     // how long the show lasts, for giving up
     // Ctrl-C at the program's first change to the window, instead of watching the show.
     bool interrupt = false;
-    // Keeps the first screenshot of the show's middle frame and the closing screen (xwd bytes).
+    // Keeps the first screenshot from the show's middle frame on and the closing screen (xwd
+    // bytes).
     bool keep_pictures = false;
 };
 
@@ -128,6 +129,7 @@ struct Tally {
     int torn = 0, shifted = 0, clipped_wrongly = 0, blank = 0, other = 0;
     int distinct_frames = 0;            // how many different frames were seen whole and in place
     int closing = 0;                    // screenshots of the closing screen before the key
+    int closing_after_ms = 0;           // from the last screenshot of a frame to the first of those
     bool earlier_lines_back = false;    // after the key, the earlier lines where they were
     bool earlier_colours_back = false;  // and in the colours they had
     bool any_frame_text = false;        // some screenshot showed any of a frame's rows
