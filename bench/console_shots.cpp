@@ -4,11 +4,12 @@
 // Plays a Windows program in Wine's console window of the given size on a virtual display of its
 // own, screenshots it all through its show and prints what they showed: one line of counts
 // (frames whole and in place, torn, shifted, blank, clipped wrongly, other, the closing screen,
-// the earlier lines back). --pictures keeps a screenshot of the middle frame and of the closing
-// screen (xwd) and where the window's cells are in them (crop); --json writes the counts to FILE;
-// --verbose prints every screen that was not right.
+// the earlier lines back). --pictures keeps the window as screenshots showed it at the middle
+// frame and at the closing screen (DIR/middle.ppm, DIR/closing.ppm; ffmpeg makes them PNGs);
+// --json writes the counts to FILE; --verbose prints every screen that was not right.
 // --missing-32-bit prints why this machine cannot run 32-bit x86 code, or nothing.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,25 @@
 
 #include "console_window.h"
 #include "show_format.h"
+
+namespace {
+
+// The window's cells of a screenshot, as a binary PPM (ffmpeg makes it a PNG).
+void WindowPicture(const std::string& xwd, const console_window::Tally& tally,
+                   const std::string& path) {
+    if (xwd.empty()) return;
+    const console_window::Image image = console_window::ParseXwd(xwd);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << tally.cells_width << " " << tally.cells_height << "\n255\n";
+    for (int y = tally.cells_top; y < tally.cells_top + tally.cells_height; ++y) {
+        for (int x = tally.cells_left; x < tally.cells_left + tally.cells_width; ++x) {
+            const std::uint32_t rgb = image.pixels[size_t(y) * image.width + x];
+            out << char(rgb >> 16) << char(rgb >> 8) << char(rgb);
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     console_window::Play play;
@@ -69,11 +89,8 @@ int main(int argc, char* argv[]) {
         std::printf("after the key:\n%s\n", tally.after.c_str());
     }
     if (!pictures.empty()) {
-        std::ofstream(pictures + "/middle.xwd", std::ios::binary) << tally.middle_picture;
-        std::ofstream(pictures + "/closing.xwd", std::ios::binary) << tally.closing_picture;
-        // The window's cells in the pictures, as ffmpeg's crop filter takes them.
-        std::ofstream(pictures + "/crop") << tally.cells_width << ":" << tally.cells_height << ":"
-                                          << tally.cells_left << ":" << tally.cells_top << "\n";
+        WindowPicture(tally.middle_picture, tally, pictures + "/middle.ppm");
+        WindowPicture(tally.closing_picture, tally, pictures + "/closing.ppm");
     }
     std::printf("%s\n", tally.Counts().c_str());
     if (!json.empty()) {
