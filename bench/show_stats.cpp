@@ -1,10 +1,11 @@
 // show_stats FRAMES_TEXT MUSIC_MP3 TIMELINE
 // Measures a show as a viewer and a listener would, section by section of the music's
 // timeline: how many distinct characters draw it, how many cells change from frame to frame,
-// how much of the screen is lit, how far the biggest change of each beat falls from the beat's
-// frame, and the music's loudness (EBU R128 by ffmpeg, on the MP3 as shipped), its range, true
-// peak and the correlation of its left and right channels.
+// how much of the screen is lit, how much of what is lit is letters or digits, how far the biggest
+// change of each beat falls from the beat's frame, and the music's loudness (EBU R128 by ffmpeg, on
+// the MP3 as shipped), its range, true peak and the correlation of its left and right channels.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,25 @@ namespace {
 namespace sf = show_format;
 
 constexpr int kFramesPerBeat = 8;
+
+// Sections that hold words on purpose; everywhere else a letter or digit is a picture drawn in
+// letters, which reads as text rather than as what it draws. Block letters are drawn in '#', so
+// of the words only plain text counts as letters.
+struct Words {
+    const char* section;
+    const char* what;
+};
+constexpr Words kWords[] = {
+    {"intro", "the title"},
+    {"build-up", "the countdown"},
+    {"climax", "the title in the star"},
+    {"ending", "the credits and THE END"},
+};
+
+bool HoldsWords(const std::string& section) {
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](const Words& w) { return section == w.section; });
+}
 
 struct Section {
     std::string name;
@@ -138,16 +158,19 @@ int main(int argc, char** argv) {
     }
     const std::vector<int16_t> pcm = DecodePcm(mp3);
 
-    std::printf("%-16s %5s %8s %6s %9s %7s %8s %6s\n", "section", "chars", "changed%", "lit%",
-                "beat_off", "on_beat", "LUFS", "corr");
+    std::printf("%-16s %5s %8s %6s %8s %9s %7s %8s %6s\n", "section", "chars", "changed%", "lit%",
+                "letters%", "beat_off", "on_beat", "LUFS", "corr");
     for (const Section& s : sections) {
         std::set<char> chars;
-        double changed = 0, lit = 0;
+        double changed = 0, lit = 0, letters = 0;
         int frames = 0;
         for (int f = s.first_frame; f < s.end_frame && f < int(pictures.size()); ++f, ++frames) {
             const std::string& p = pictures[f];
             chars.insert(p.begin(), p.end());
             lit += std::count_if(p.begin(), p.end(), [](char c) { return c != ' '; });
+            letters += std::count_if(p.begin(), p.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            });
             if (f > 0) changed += Changed(pictures[f - 1], p);
         }
         // Each beat's biggest change, looked for from half a beat before its frame to half a
@@ -171,9 +194,10 @@ int main(int argc, char** argv) {
         const std::string loud = Loudness(mp3, s.start_s, s.end_s);
         const size_t from = size_t(s.start_s * sf::kSampleRate);
         const size_t to = size_t(s.end_s * sf::kSampleRate);
-        std::printf("%-16s %5zu %8.1f %6.1f %9.2f %6.0f%% %8.1f %6.2f\n", s.name.c_str(),
+        std::printf("%-16s %5zu %8.1f %6.1f %7.1f%s %9.2f %6.0f%% %8.1f %6.2f\n", s.name.c_str(),
                     chars.size(), 100.0 * changed / frames / sf::kFrameCharacters,
-                    100.0 * lit / frames / sf::kFrameCharacters, beats ? offset_sum / beats : NAN,
+                    100.0 * lit / frames / sf::kFrameCharacters, lit ? 100.0 * letters / lit : 0.0,
+                    HoldsWords(s.name) ? "*" : " ", beats ? offset_sum / beats : NAN,
                     beats ? 100.0 * on_beat / beats : NAN, SummaryValue(loud, "I:"),
                     Correlation(pcm, from, to));
     }
@@ -187,6 +211,10 @@ int main(int argc, char** argv) {
         SummaryValue(whole, "Peak:"), Correlation(pcm, 0, pcm.size() / 2));
     std::printf(
         "(beat_off: mean frames between each beat's frame and its biggest change; on_beat: "
-        "beats whose biggest change is within one frame)\n");
+        "beats whose biggest change is within one frame; letters%: lit cells that are letters or "
+        "digits)\n");
+    std::printf("* words on purpose:");
+    for (const Words& w : kWords)
+        std::printf(" %s (%s)%s", w.section, w.what, &w == std::end(kWords) - 1 ? "\n" : ",");
     return 0;
 }

@@ -17,15 +17,28 @@ bool Read(std::span<const unsigned char> file, std::uint64_t offset, T& out) {
     return true;
 }
 
+bool ReadHeader(std::span<const unsigned char> file, ElfW(Ehdr) & header) {
+    return Read(file, 0, header) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+           header.e_ident[EI_CLASS] == kOwnClass && header.e_shentsize == sizeof(ElfW(Shdr));
+}
+
 }  // namespace
+
+std::string ElfSectionsFault(std::span<const unsigned char> file) {
+    ElfW(Ehdr) header;
+    if (!ReadHeader(file, header)) return "not a program of this machine";
+    const std::uint64_t table_end =
+        std::uint64_t(header.e_shoff) + std::uint64_t(header.e_shnum) * sizeof(ElfW(Shdr));
+    if (header.e_shnum == 0 || header.e_shoff < sizeof header || table_end > file.size()) {
+        return "cut short: its table of sections is not all there";
+    }
+    return "";
+}
 
 std::vector<FileSection> ElfSections(std::span<const unsigned char> file) {
     std::vector<FileSection> sections;
     ElfW(Ehdr) header;
-    if (!Read(file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != kOwnClass || header.e_shentsize != sizeof(ElfW(Shdr))) {
-        return sections;
-    }
+    if (!ReadHeader(file, header)) return sections;
     ElfW(Shdr) names;
     if (!Read(file, header.e_shoff + std::uint64_t(header.e_shstrndx) * sizeof(ElfW(Shdr)),
               names) ||

@@ -18,6 +18,10 @@ struct FileSection {
 // Every section whose bytes lie within the file; nothing when it is not such an ELF file.
 std::vector<FileSection> ElfSections(std::span<const unsigned char> file);
 
+// Why the file's sections cannot be read, in a few words ("" when they can): not an ELF file of
+// this machine's kind, or cut short before the end of its table of sections.
+std::string ElfSectionsFault(std::span<const unsigned char> file);
+
 // The name of the section that carries resource `id` of type `type` (upper case).
 std::string MediaSectionName(const std::string& type, unsigned id);
 

@@ -27,3 +27,19 @@ function(starshow_embed_resources target)
         COMMAND "${CMAKE_OBJCOPY}" ${sections} "$<TARGET_FILE:${target}>"
         VERBATIM)
 endfunction()
+
+# starshow_program_start(TARGET type id file [type id file ...])
+# The program's start on Linux (program_start.cpp): --help and --version, and one line instead
+# of an empty show when the program's file has lost the sections of the show given here.
+function(starshow_program_start target)
+    set(sections "")
+    set(entries ${ARGN})
+    while(entries)
+        list(POP_FRONT entries type id file)
+        list(APPEND sections "\".starshow.${type}.${id}\"")
+    endwhile()
+    list(JOIN sections "," sections)
+    target_sources(${target} PRIVATE "${_starshow_linux_dir}/program_start.cpp")
+    target_compile_definitions(${target} PRIVATE
+        "STARSHOW_SHOW_SECTIONS=${sections}" "STARSHOW_VERSION=\"${PROJECT_VERSION}\"")
+endfunction()

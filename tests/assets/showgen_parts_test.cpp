@@ -1,5 +1,5 @@
-// Parts of the show's generators: words laid over pictures, moves that land on the beat, and
-// the music's band levels that the equaliser draws.
+// Parts of the show's generators: words laid over pictures, lines drawn in stroke characters,
+// moves that land on the beat, and the music's band levels that the equaliser draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/line_art.h"
 #include "frames/scene_kit.h"
 #include "frames/text_layer.h"
 #include "music/band_levels.h"
@@ -52,6 +53,36 @@ TEST(TextLayer, BlockLettersKeepThePictureOutOfTheirBoxAndInsideTheMargins) {
     EXPECT_EQ(At(frame, 0, 10), '@');
     EXPECT_EQ(At(frame, kColumns - 1, 10), '@');
     EXPECT_EQ(At(frame, 40, 0), '@');
+}
+
+// A line is drawn in the stroke of its slope as the screen shows it (y down, cells twice as
+// high as wide), one character a row, over the picture and nowhere else.
+TEST(LineArt, DrawsEachLineInTheStrokeOfItsSlope) {
+    using showgen::Point;
+    struct Case {
+        Point from, to;
+        const char* cells;  // rows 10 .. 13 from column 10, 4 wide
+    };
+    const double w = show_format::kCellWidth, h = show_format::kCellHeight;
+    auto at = [&](double col, double row) { return Point{col * w, row * h}; };
+    const Case cases[] = {
+        {at(10.5, 10.5), at(10.5, 13.5), "|   |   |   |   "},
+        {at(10.5, 10.5), at(13.5, 10.5), "----            "},
+        {at(10.5, 10.5), at(13.5, 13.5), "\\    \\    \\    \\"},
+        {at(10.5, 13.5), at(13.5, 10.5), "   /  /  /  /   "},
+        {at(10.5, 10.9), at(13.5, 10.9), "____            "},
+    };
+    for (const Case& c : cases) {
+        showgen::LineArt art;
+        art.Line(c.from, c.to);
+        std::string frame(size_t(show_format::kFrameCharacters), ' ');
+        frame[0] = '.';
+        art.Over(frame);
+        std::string drawn;
+        for (int row = 10; row < 14; ++row) drawn += frame.substr(size_t(row * kColumns + 10), 4);
+        EXPECT_EQ(drawn, c.cells) << c.cells;
+        EXPECT_EQ(frame[0], '.');  // the picture shows where no line is
+    }
 }
 
 // The largest step of a move is the one onto the beat's frame, where it arrives.

@@ -15,7 +15,7 @@ namespace {
 
 TEST(PipedShow, WritesFramesClearsClosingMessageAndPromptWhateverTheArguments) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--help", "-x", "frames.txt"}}) {
+         {std::vector<std::string>{}, {"-h", "-x", "--versions", "/?", "frames.txt"}}) {
         const test::TempFolder folder;
         const std::string& dir = folder.path();
         test::PipedResult r = test::RunPiped(FIXTURE5_PROGRAM, {args, dir, {}});

@@ -285,13 +285,17 @@ int WritePrograms(const Options& o) {
              PlayerPath(o.windows_player, MAKE_SHOW_WINDOWS_PLAYER, System::kWindows), "",
              WindowsName(o.output)});
     }
+    for (Program& p : programs) p.player = LoadPlayer(p.system, p.player_path);
     MediaInfo media;
     if (o.input.empty()) {
+        // A show too big for the program is refused before its files are read.
+        for (const Program& p : programs) {
+            CheckProgramFits(p.system, p.player, o.frames, o.music, p.path.string());
+        }
         CheckShowFiles(o.frames, o.music);
     } else {
         media = Probe(o.input);
     }
-    for (Program& p : programs) p.player = LoadPlayer(p.system, p.player_path);
 
     const fs::path folder_path =
         programs[0].path.has_parent_path() ? programs[0].path.parent_path() : fs::path(".");

@@ -61,6 +61,16 @@ void PendingFile::Write(std::string_view bytes) {
     if (!WriteAll(fd_, bytes.data(), bytes.size())) Failed("write");
 }
 
+void PendingFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Failed("write");
+        done += static_cast<size_t>(n);
+    }
+}
+
 void PendingFile::Commit() {
     if (fsync(fd_) != 0 || close(fd_) != 0) {
         fd_ = -1;

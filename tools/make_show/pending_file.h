@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class PendingFile {
     const std::string& path() const { return final_path_; }
     const std::string& temp_path() const { return temp_path_; }
     void Write(std::string_view bytes);
+    // Writes over bytes already written, at `offset` from the start.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Flushes, closes and renames the file to its real name.
     void Commit();
 

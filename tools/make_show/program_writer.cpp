@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <tuple>
 
 #include "elf_sections.h"
 #include "fault.h"
@@ -30,9 +31,42 @@ bool IsMedia(const Resource& r, const ResourceName& type, const ResourceName& na
     return r.type == type && r.name == name;
 }
 
-[[noreturn]] void NotAPlayer(System system, const std::string& path) {
-    throw Fault(path + ": not a Starshow player for " + SystemName(system));
+[[noreturn]] void NotAPlayer(System system, const std::string& path, const std::string& why = "") {
+    throw Fault(path + ": not a Starshow player for " + SystemName(system) +
+                (why.empty() ? "" : " (" + why + ")"));
 }
+
+// The player's resources with the show's files in place of its own media, read only as the
+// program is written.
+std::vector<Resource> ShowResources(const std::string& player, const std::string& frames,
+                                    const std::string& music) {
+    std::vector<Resource> resources = ReadResources(player);
+    for (Resource& r : resources) {
+        for (const auto& [type, name, file] : {std::tuple{kFramesType, kFramesName, &frames},
+                                               std::tuple{kMusicType, kMusicName, &music}}) {
+            if (!IsMedia(r, type, name)) continue;
+            std::error_code ec;
+            r.file_size = std::filesystem::file_size(*file, ec);
+            if (ec) throw Fault(*file + ": " + ec.message());
+            r.file = *file;
+            r.data.clear();
+        }
+    }
+    return resources;
+}
+
+// The program being written, as the image writer sees it.
+class ProgramSink : public ImageSink {
+  public:
+    explicit ProgramSink(PendingFile& out) : out_(out) {}
+    void Write(std::string_view bytes) override { out_.Write(bytes); }
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        out_.WriteAt(offset, bytes);
+    }
+
+  private:
+    PendingFile& out_;
+};
 
 }  // namespace
 
@@ -65,8 +99,8 @@ std::string LoadPlayer(System system, const std::string& path) {
     std::vector<Resource> resources;
     try {
         resources = ReadResources(bytes);
-    } catch (const Fault&) {
-        NotAPlayer(system, path);
+    } catch (const Fault& e) {
+        NotAPlayer(system, path, e.what());
     }
     for (const auto& media : {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
         if (std::none_of(resources.begin(), resources.end(), [&](const Resource& r) {
@@ -92,15 +126,33 @@ void WriteProgram(System system, const std::string& player_path, const std::stri
              copy.temp_path()},
             output, error);
         if (status != 0) throw Fault("objcopy cannot write the program (" + error + ")");
-        out.Write(ReadWholeFile(copy.temp_path()));
+        CopyWholeFile(copy.temp_path(), out);
         return;
     }
-    std::vector<Resource> resources = ReadResources(player);
-    for (Resource& r : resources) {
-        if (IsMedia(r, kFramesType, kFramesName)) r.data = ReadWholeFile(frames);
-        if (IsMedia(r, kMusicType, kMusicName)) r.data = ReadWholeFile(music);
+    CheckProgramFits(system, player, frames, music, out.path());
+    ProgramSink sink(out);
+    WriteImage(player, ShowResources(player, frames, music), sink);
+}
+
+void CheckProgramFits(System system, const std::string& player, const std::string& frames,
+                      const std::string& music, const std::string& program_path) {
+    if (system != System::kWindows) return;
+    try {
+        CheckImageSize(player, ShowResources(player, frames, music));
+    } catch (const Fault& e) {
+        throw Fault(program_path + ": " + e.what());
     }
-    out.Write(ReplaceResources(player, std::move(resources)));
+}
+
+void CopyWholeFile(const std::string& path, PendingFile& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Fault(path + ": " + std::strerror(errno));
+    std::string chunk(1 << 20, '\0');
+    while (in) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        out.Write(std::string_view(chunk).substr(0, std::size_t(in.gcount())));
+    }
+    if (in.bad()) throw Fault(path + ": cannot read it");
 }
 
 }  // namespace makeshow

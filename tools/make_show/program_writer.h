@@ -23,7 +23,15 @@ std::string LoadPlayer(System system, const std::string& player);
 void WriteProgram(System system, const std::string& player_path, const std::string& player,
                   const std::string& frames, const std::string& music, PendingFile& out);
 
+// Throws Fault naming `program_path` when the program with `frames` and `music` (files) as its
+// show would be too big for a program of the system, before they are read.
+void CheckProgramFits(System system, const std::string& player, const std::string& frames,
+                      const std::string& music, const std::string& program_path);
+
 // A whole file's bytes. Throws Fault naming the file.
 std::string ReadWholeFile(const std::string& path);
+
+// Writes a whole file's bytes to `out`, a piece at a time. Throws Fault naming the file.
+void CopyWholeFile(const std::string& path, PendingFile& out);
 
 }  // namespace makeshow

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "frames/scenes.h"
 #include "timeline/show_clock.h"
@@ -59,6 +61,24 @@ double Incoming(Transition transition, double x, double y, double progress) {
     return 1;
 }
 
+// The cells that show a body's surface: covered by its tone all over.
+std::vector<bool> ToneCells(const Picture& tones) {
+    using namespace show_format;
+    std::vector<bool> cells(size_t(kFrameCharacters), false);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            double sum = 0;
+            for (int y = 0; y < kCellHeight; ++y) {
+                for (int x = 0; x < kCellWidth; ++x) {
+                    sum += tones.Get(column * kCellWidth + x, row * kCellHeight + y);
+                }
+            }
+            cells[size_t(row * kColumns + column)] = sum >= 0.9 * kCellWidth * kCellHeight;
+        }
+    }
+    return cells;
+}
+
 }  // namespace
 
 std::span<const Cue> RunningOrder() {
@@ -78,8 +98,15 @@ Frame DrawFrame(int frame, const std::vector<BandFrame>& bands) {
             return Incoming(cue.transition, x, y, progress);
         });
         now.picture = before.picture;
-        // Words change hands halfway.
-        if (progress < 0.5) now.text = before.text;
+        before.tones.Blend(now.tones, [&](double x, double y) {
+            return Incoming(cue.transition, x, y, progress);
+        });
+        now.tones = before.tones;
+        // Words and strokes change hands halfway.
+        if (progress < 0.5) {
+            now.text = before.text;
+            now.strokes = before.strokes;
+        }
     }
     return now;
 }
@@ -90,7 +117,9 @@ std::string RenderFramesText(const std::vector<BandFrame>& bands) {
     // what stands still in the show stands still in its text.
     struct Drawn {
         textrender::GreyImage picture;
+        LineArt strokes;
         TextLayer words;
+        std::vector<bool> tone_cells;
     };
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     const int batch = 16 * int(threads);
@@ -101,7 +130,8 @@ std::string RenderFramesText(const std::vector<BandFrame>& bands) {
             workers.emplace_back([&, t] {
                 for (size_t i = t; i < into.size(); i += threads) {
                     Frame frame = DrawFrame(first + int(i), bands);
-                    into[i] = {frame.picture.Grey(), std::move(frame.text)};
+                    into[i] = {frame.picture.Grey(), frame.strokes, std::move(frame.text),
+                               ToneCells(frame.tones)};
                 }
             });
         }
@@ -109,7 +139,11 @@ std::string RenderFramesText(const std::vector<BandFrame>& bands) {
     };
     std::string text;
     text.reserve(size_t(kFrameCount) * show_format::kFrameBytes);
-    textrender::FrameRun run;
+    // Two runs over the same pictures, each steady in its own characters; a cell takes the
+    // tone run's character where it shows a body's surface.
+    const textrender::RenderOptions lines{std::string(kPictureCharacters)};
+    const textrender::RenderOptions tones{std::string(kToneCharacters)};
+    textrender::FrameRun run(lines), tone_run(tones);
     std::vector<Drawn> ready, next;
     draw(0, ready);
     for (int first = 0; first < kFrameCount; first += batch) {
@@ -117,6 +151,16 @@ std::string RenderFramesText(const std::vector<BandFrame>& bands) {
         if (first + batch < kFrameCount) drawing = std::thread([&] { draw(first + batch, next); });
         for (const Drawn& drawn : ready) {
             std::string frame = run.Render(drawn.picture);
+            if (std::find(drawn.tone_cells.begin(), drawn.tone_cells.end(), true) ==
+                drawn.tone_cells.end()) {
+                tone_run = textrender::FrameRun(tones);  // no body: nothing to keep
+            } else {
+                const std::string toned = tone_run.Render(drawn.picture);
+                for (size_t cell = 0; cell < frame.size(); ++cell) {
+                    if (drawn.tone_cells[cell]) frame[cell] = toned[cell];
+                }
+            }
+            drawn.strokes.Over(frame);
             drawn.words.Over(frame);
             for (int row = 0; row < show_format::kRows; ++row) {
                 text.append(frame, size_t(row) * show_format::kColumns, show_format::kColumns);

@@ -23,7 +23,13 @@ struct Cue {
 
 std::span<const Cue> RunningOrder();
 
-// Frame `frame` of the show: its picture and the words laid over it.
+// The characters pictures are drawn with: strokes for lines, outlines and figures, dots and
+// stars for lights, and no letters or digits, which a viewer reads as text (words come from the
+// text layer). The surfaces of bodies take the tone ramp alone.
+inline constexpr std::string_view kPictureCharacters = ".,:;'`\"~-_=+*#%@/\\|()<>^!";
+inline constexpr std::string_view kToneCharacters = ".:-=+*#%@";
+
+// Frame `frame` of the show: its picture, and the strokes and words laid over it.
 Frame DrawFrame(int frame, const std::vector<BandFrame>& bands);
 
 // The whole show as the frames text.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames/line_art.h"
 #include "frames/picture.h"
 #include "frames/text_layer.h"
 #include "music/band_levels.h"
@@ -21,10 +22,16 @@ struct Moment {
     double beat_phase() const { return beat() - std::floor(beat()); }
 };
 
-// One frame being made: the picture, and the words laid over it.
+// One frame being made: the picture, the lines drawn in stroke characters over it (figures and
+// outlines), the words laid over both, and where the picture shows the surface of a body.
+// Bodies are shaded in tones (". : = % @"), everything else is drawn in strokes. Scenes paint a
+// body's surface 1 into `tones`, and paint lines drawn on it in the picture back to 0, so those
+// stay strokes.
 struct Frame {
     Picture picture;
+    LineArt strokes;
     TextLayer text;
+    Picture tones;
 };
 
 using Scene = void (*)(Frame&, const Moment&);

@@ -110,35 +110,27 @@ double FitSize(std::span<const int> routine, double half_width, double largest) 
     return std::min(largest, half_width / (Reach(routine) * kUnit));
 }
 
-// Draws a dancer whose feet stand on `floor` (pixels) at x, `size` times full height.
-void DrawDancer(Picture& picture, const Pose& pose, double x, double floor, double size) {
+// Draws a dancer whose feet stand on `floor` (pixels) at x, `size` times full height, in line
+// art: a stroke a limb, a round head.
+void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double size) {
     const double unit = kUnit * size;
     const Skeleton s = Bones(pose);
     const double hip_height = 10.2;
     auto at = [&](Point p) { return Point{x + p.x * unit, floor + (p.y - hip_height) * unit}; };
-    const double limb = 0.75 * unit;
-    // Far limbs a shade darker than the near ones, so crossing limbs read apart.
+    art.Line(at(s.hip), at(s.neck));
     for (int side = 0; side < 2; ++side) {
-        double level = side == 0 ? 0.75 : 0.95;
-        picture.Line(at(s.hip), at(s.knee[side]), limb * 1.1, level);
-        picture.Line(at(s.knee[side]), at(s.foot[side]), limb, level);
-        picture.Line(at(s.chest), at(s.shoulder[side]), limb, level);
-        picture.Line(at(s.shoulder[side]), at(s.elbow[side]), limb * 0.9, level);
-        picture.Line(at(s.elbow[side]), at(s.hand[side]), limb * 0.8, level);
+        art.Line(at(s.hip), at(s.knee[side]));
+        art.Line(at(s.knee[side]), at(s.foot[side]));
+        art.Line(at(s.chest), at(s.shoulder[side]));
+        art.Line(at(s.shoulder[side]), at(s.elbow[side]));
+        art.Line(at(s.elbow[side]), at(s.hand[side]));
     }
-    picture.Line(at(s.hip), at(s.neck), limb * 1.6, 1.0);
-    // The head lit from the upper left.
-    Point head = at(s.head);
-    double r = 1.7 * unit;
-    picture.Disc(head, r, r * 1.1, [&](double px, double py) {
-        double dx = (px - head.x) / r + 0.4, dy = (py - head.y) / r + 0.4;
-        return 1.0 - 0.35 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
-    });
+    art.Head(at(s.head), 1.4 * unit);
 }
 
 // A pool of light on the floor that swells on the beat.
 void DrawSpotlight(Picture& picture, const Moment& m, double x, double floor, double width) {
-    double swell = 0.12 + 0.1 * Pulse(m, 4);
+    double swell = 0.12 + 0.2 * Pulse(m, 4);
     picture.Disc({x, floor + 6}, width, width * 0.16, [&](double px, double py) {
         double dx = (px - x) / width, dy = (py - floor - 6) / (width * 0.16);
         return swell * (1 - std::min(1.0, dx * dx + dy * dy)) + 0.05;
@@ -175,7 +167,7 @@ void DancerScene(Frame& frame, const Moment& m) {
     double x = kCentre.x + 90 * std::sin(m.local * std::numbers::pi / 8);
     DrawFloor(p, floor);
     DrawSpotlight(p, m, x, floor, 150);
-    DrawDancer(p, RoutinePose(kSoloRoutine, m.frame), x, floor, size);
+    DrawDancer(frame.strokes, RoutinePose(kSoloRoutine, m.frame), x, floor, size);
 }
 
 void DancerTrioScene(Frame& frame, const Moment& m) {
@@ -188,10 +180,10 @@ void DancerTrioScene(Frame& frame, const Moment& m) {
     const Pose echo = Mirror(RoutinePose(kTrioRoutine, m.frame - kFramesPerBeat));
     for (double x : {12.5 * kColumn, 67.5 * kColumn}) {
         DrawSpotlight(p, m, x, floor - 20, 70);
-        DrawDancer(p, echo, x, floor - 20, side);
+        DrawDancer(frame.strokes, echo, x, floor - 20, side);
     }
     DrawSpotlight(p, m, kCentre.x, floor, 90);
-    DrawDancer(p, RoutinePose(kTrioRoutine, m.frame), kCentre.x, floor, lead);
+    DrawDancer(frame.strokes, RoutinePose(kTrioRoutine, m.frame), kCentre.x, floor, lead);
 }
 
 void FinaleScene(Frame& frame, const Moment& m) {
@@ -211,7 +203,7 @@ void FinaleScene(Frame& frame, const Moment& m) {
         Point tip = {base.x + 600 * std::cos(a), base.y + 600 * std::sin(a)};
         Point tip2 = {base.x + 600 * std::cos(a + 0.16), base.y + 600 * std::sin(a + 0.16)};
         p.Polygon({base, tip, tip2}, [&](double px, double py) {
-            return 0.35 * Clamp01((heads - py) / 60) *
+            return (0.25 + 0.2 * Pulse(m, 4)) * Clamp01((heads - py) / 60) *
                    std::exp(-std::hypot(px - base.x, py - base.y) / 450);
         });
     }
@@ -237,7 +229,7 @@ void FinaleScene(Frame& frame, const Moment& m) {
         double x = (11.5 + 19 * i) * kColumn;
         DrawSpotlight(p, m, x, floor, 60);
         Pose pose = RoutinePose(kFinaleRoutine, m.frame - i * kFramesPerBeat);
-        DrawDancer(p, i % 2 == 0 ? pose : Mirror(pose), x, floor, size);
+        DrawDancer(frame.strokes, i % 2 == 0 ? pose : Mirror(pose), x, floor, size);
     }
 }
 

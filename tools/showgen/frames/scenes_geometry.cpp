@@ -101,24 +101,24 @@ void CubeScene(Frame& frame, const Moment& m) {
                               kCentre.y + turned[size_t(i)].y * size * perspective};
     }
     p.Glow(kCentre, 110, 0.12 + 0.1 * Pulse(m, 3));
+    std::vector<std::vector<Point>> shown;
     for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
         Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
         if (n.z > 0) continue;  // facing away
-        // Lit from the upper left and in front; the stripes give each face a grain.
+        // Lit from the upper left and in front: each face one even tone, edged by strokes.
         double light = std::max(0.0, (-0.4 * n.x - 0.5 * n.y - 0.75 * n.z) / length);
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
-        Point o = outline[0], e = outline[1];
-        p.Polygon(outline, [&](double px, double py) {
-            double along = ((px - o.x) * (e.x - o.x) + (py - o.y) * (e.y - o.y)) /
-                           ((e.x - o.x) * (e.x - o.x) + (e.y - o.y) * (e.y - o.y) + 1e-9);
-            double grain = 0.06 * std::sin(along * 6 * kPi);
-            return 0.12 + 0.6 * light + grain;
-        });
-        for (size_t k = 0; k < 4; ++k) p.Line(outline[k], outline[(k + 1) % 4], 5, 1.0);
+        p.Polygon(outline, (0.1 + 0.65 * light) * (0.85 + 0.15 * Pulse(m, 4)));
+        frame.tones.Polygon(outline, 1.0);
+        shown.push_back(outline);
+    }
+    // The edges in strokes over the faces.
+    for (const std::vector<Point>& outline : shown) {
+        for (size_t k = 0; k < 4; ++k) frame.strokes.Line(outline[k], outline[(k + 1) % 4]);
     }
 }
 
@@ -140,16 +140,24 @@ void EqualizerScene(Frame& frame, const Moment& m) {
             level = std::max(height_of(f), level - 0.07);
             cap = std::max(level, cap - 0.025);
         }
-        double x0 = 2 * kColumn + band * pitch + 4, x1 = x0 + pitch - 10;
+        double x0 = 2 * kColumn + band * pitch + 6, x1 = x0 + pitch - 14;
         double height = (floor - top) * level, cap_y = floor - (floor - top) * cap;
-        // Brighter towards the top, in stacked segments like a real meter.
-        p.Polygon({{x0, floor - height}, {x1, floor - height}, {x1, floor}, {x0, floor}},
-                  [&](double, double py) {
-                      double up = (floor - py) / (floor - top);
-                      double segment = std::fmod(floor - py, 16.0) < 12 ? 1.0 : 0.35;
-                      return (0.35 + 0.65 * up) * segment;
-                  });
-        p.Polygon({{x0, cap_y - 8}, {x1, cap_y - 8}, {x1, cap_y - 2}, {x0, cap_y - 2}}, 1.0);
+        // A tower of light, brighter towards the top, outlined; its cap a bright stroke.
+        const std::vector<Point> tower = {
+            {x0, floor - height}, {x1, floor - height}, {x1, floor}, {x0, floor}};
+        // The towers' light flares on the beat.
+        const double flare = 0.75 + 0.25 * Pulse(m, 4);
+        p.Polygon(tower, [&](double, double py) {
+            return (0.2 + 0.6 * (floor - py) / (floor - top)) * flare;
+        });
+        frame.tones.Polygon(tower, 1.0);
+        if (height >= kRow) {
+            for (size_t k = 0; k + 1 < tower.size(); ++k) {
+                frame.strokes.Line(tower[k], tower[k + 1]);
+            }
+            frame.strokes.Line(tower[3], tower[0]);
+        }
+        frame.strokes.Line({x0, cap_y - 5}, {x1, cap_y - 5});
         // A dim reflection on the stage.
         double reflection = std::min(height * 0.35, Picture::kHeight - floor - 6);
         p.Polygon({{x0, floor + 6},

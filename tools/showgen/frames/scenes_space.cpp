@@ -11,8 +11,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A side view of a rocket, nose along `angle` (radians, 0 = right), `length` pixels long.
-void DrawRocket(Picture& p, Point at, double length, double angle, double flame) {
+// A side view of a rocket, nose along `angle` (radians, 0 = right), `length` pixels long: a
+// shaded body outlined in strokes.
+void DrawRocket(Frame& frame, Point at, double length, double angle, double flame) {
+    Picture& p = frame.picture;
     const double c = std::cos(angle), s = std::sin(angle), k = length / 18;
     auto place = [&](double u, double v) {
         return Point{at.x + k * (u * c - v * s), at.y + k * (u * s + v * c)};
@@ -23,22 +25,46 @@ void DrawRocket(Picture& p, Point at, double length, double angle, double flame)
         return out;
     };
     // The flame flickers: a hot core and a soft glow behind the nozzle.
-    p.Glow(place(-9 - flame * 0.5, 0), k * (1.5 + flame * 0.5), 0.55);
+    const Point flare = place(-8.5 - flame * 0.5, 0);
+    p.Glow(flare, k * (0.8 + flame * 0.25), 0.5);
+    frame.tones.Disc(flare, k * (1.5 + flame * 0.5), k * (1.5 + flame * 0.5), 1.0);
     p.Polygon(outline({{-8, -1.3}, {-8 - flame, 0}, {-8, 1.3}}), 0.85);
-    // Fins behind the body.
-    p.Polygon(outline({{-7, -2}, {-10, -5}, {-3, -2}}), 0.5);
-    p.Polygon(outline({{-7, 2}, {-10, 5}, {-3, 2}}), 0.5);
+    // Fins behind the body, in outline.
+    for (double side : {-1.0, 1.0}) {
+        p.Polygon(outline({{-7, 2 * side}, {-10, 5 * side}, {-3, 2 * side}}), 0.2);
+        frame.strokes.Line(place(-7, 2 * side), place(-10, 5 * side));
+        frame.strokes.Line(place(-10, 5 * side), place(-3, 2 * side));
+    }
     // The body, lit from above: a cylinder's shading across it.
     auto across = [&](double px, double py) {
         double v = (-(px - at.x) * s + (py - at.y) * c) / k;  // -2.2 .. 2.2
-        return 0.45 + 0.5 * std::cos((v + 0.9) / 2.6 * kPi / 2);
+        return 0.2 + 0.55 * std::cos((v + 0.9) / 2.6 * kPi / 2);
     };
-    p.Polygon(outline({{-8, -2.2}, {4, -2.2}, {9, 0}, {4, 2.2}, {-8, 2.2}}), across);
-    p.Line(place(-3.5, -2), place(-3.5, 2), k * 0.35, 0.2);
-    // A porthole with a glint.
+    const std::vector<Point> body = outline({{-8, -2.2}, {4, -2.2}, {9, 0}, {4, 2.2}, {-8, 2.2}});
+    p.Polygon(body, across);
+    frame.tones.Polygon(body, 1.0);
+    for (size_t i = 0; i < body.size(); ++i)
+        frame.strokes.Line(body[i], body[(i + 1) % body.size()]);
+    frame.strokes.Line(place(-3.5, -2.2), place(-3.5, 2.2));
+    const double stroke = std::max(2.5, k * 0.3), clear = 12;
+    // A porthole: a dark window in a bright rim, with a glint.
     Point window = place(1.5, 0);
-    p.Disc(window, k * 1.3, k * 1.3, 0.1);
-    p.Disc({window.x - k * 0.35, window.y - k * 0.35}, k * 0.4, k * 0.4, 0.8);
+    p.Disc(window, k * 1.3, k * 1.3, 0.05);
+    p.Ring(window, k * 1.3, k * 1.3, stroke, 1.0);
+    p.Disc({window.x - k * 0.35, window.y - k * 0.35}, k * 0.3, k * 0.3, 0.8);
+    frame.tones.Disc(window, k * 1.3 + clear / 2, k * 1.3 + clear / 2, 0.0);
+}
+
+// A globe's surface shaded in tones inside a round outline of strokes.
+void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
+    frame.picture.Disc(c, r, r, shade);
+    frame.tones.Disc(c, r - 3, r - 3, 1.0);
+    const int sides = std::max(12, int(r / 5));
+    for (int i = 0; i < sides; ++i) {
+        const double a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+        frame.strokes.Line({c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                           {c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
+    }
 }
 
 }  // namespace
@@ -71,21 +97,24 @@ void PlanetScene(Frame& frame, const Moment& m) {
     const double r = 125 * (1 + 0.03 * Pulse(m));
     // The globe turns about a quarter of the way round every bar.
     const double spin = m.frame * 2 * kPi / 120;
+    // The rings' inner and outer edges in strokes: the near half in front of the globe, the
+    // far half hidden where the globe stands.
     auto ring = [&](bool front) {
-        for (int i = 0; i < 3; ++i) {
-            double rx = 250 + i * 22, ry = 62 + i * 5.5;
-            // Drawn as arcs: the near half in front of the globe, the far half behind.
-            for (int k = 0; k < 90; ++k) {
-                double a0 = kPi * k / 90 + (front ? 0 : kPi), a1 = a0 + kPi / 90;
+        for (int i = 0; i < 2; ++i) {
+            double rx = 250 + i * 44, ry = 62 + i * 11;
+            for (int k = 0; k < 36; ++k) {
+                double a0 = kPi * k / 36 + (front ? 0 : kPi), a1 = a0 + kPi / 36;
                 Point q0 = {c.x + rx * std::cos(a0), c.y + ry * std::sin(a0)};
                 Point q1 = {c.x + rx * std::cos(a1), c.y + ry * std::sin(a1)};
-                p.Line(q0, q1, 9 - 2 * i, front ? 0.85 - 0.2 * i : 0.5 - 0.12 * i);
+                if (!front && std::hypot((q0.x + q1.x) / 2 - c.x, (q0.y + q1.y) / 2 - c.y) < r)
+                    continue;
+                frame.strokes.Line(q0, q1);
             }
         }
     };
     ring(false);
     p.Glow(c, r * 0.9, 0.18);
-    p.Disc(c, r, r, [&](double px, double py) {
+    DrawGlobe(frame, c, r, [&](double px, double py) {
         double x = (px - c.x) / r, y = (py - c.y) / r;
         double z = std::sqrt(std::max(0.0, 1 - x * x - y * y));
         double longitude = std::atan2(x, z) + spin, latitude = std::asin(std::clamp(y, -1.0, 1.0));
@@ -94,7 +123,9 @@ void PlanetScene(Frame& frame, const Moment& m) {
         double storm = std::exp(-std::pow((std::fmod(longitude + 20 * kPi, 2 * kPi) - kPi) * 3, 2) -
                                 std::pow((latitude - 0.35) * 8, 2));
         double light = std::max(0.0, -0.55 * x - 0.45 * y + 0.7 * z);
-        return (0.25 + 0.55 * bands + 0.5 * storm) * (0.1 + 0.9 * light);
+        // A flush of light on every beat.
+        return (0.25 + 0.55 * bands + 0.5 * storm) * (0.1 + 0.9 * light) *
+               (0.85 + 0.15 * Pulse(m, 4));
     });
     ring(true);
     // Two moons: the small one every two bars, the large one every four.
@@ -106,7 +137,7 @@ void PlanetScene(Frame& frame, const Moment& m) {
         bool hidden = depth < 0 && std::hypot(at.x - c.x, at.y - c.y) < r + 10;
         if (hidden) continue;
         double size = (k == 0 ? 16 : 24) * (1 + 0.3 * depth);
-        p.Disc(at, size, size, [&](double px, double py) {
+        DrawGlobe(frame, at, size, [&](double px, double py) {
             double dx = (px - at.x) / size + 0.4, dy = (py - at.y) / size + 0.3;
             return 0.95 - 0.6 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
         });
@@ -125,12 +156,14 @@ void RocketScene(Frame& frame, const Moment& m) {
         double y = Hash01(41, i) * Picture::kHeight;
         p.Line({x, y}, {x + speed * 2.5, y}, 1.5 + layer, 0.35 + 0.25 * layer);
     }
-    // The rocket weaves, and its engine kicks on every beat.
-    double x = kCentre.x - 20 + 60 * std::sin(m.local * kPi / 16);
-    double y = kCentre.y + 45 * std::sin(m.local * kPi / 8);
-    double angle = 0.12 * std::cos(m.local * kPi / 8);
+    // The rocket weaves a step on every beat, landing on it, and its engine kicks.
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double weave = move.beat - 1 + move.progress - (m.beat() - m.local);
+    double x = kCentre.x - 20 + 60 * std::sin(weave * kPi / 16);
+    double y = kCentre.y + 45 * std::sin(weave * kPi / 8);
+    double angle = 0.12 * std::cos(weave * kPi / 8);
     double flicker = Hash01(42, uint32_t(m.frame));
-    DrawRocket(p, {x, y}, 340, angle, 3 + 4 * Pulse(m, 3) + flicker);
+    DrawRocket(frame, {x, y}, 340, angle, 3 + 4 * Pulse(m, 3) + flicker);
 }
 
 void NightScene(Frame& frame, const Moment& m) {
@@ -150,16 +183,17 @@ void NightScene(Frame& frame, const Moment& m) {
     double rise = EaseInOut(m.local / 30);
     Point moon = {420, 380 - 290 * rise};
     p.Glow(moon, 80, 0.25 * rise);
-    p.Disc(moon, 60, 60, [&](double px, double py) {
+    DrawGlobe(frame, moon, 60, [&](double px, double py) {
         double dx = (px - moon.x) / 60, dy = (py - moon.y) / 60;
         // Craters: darker patches that keep their place on the face.
         double craters = 0.15 * (std::exp(-(std::pow(dx + 0.3, 2) + std::pow(dy + 0.2, 2)) * 12) +
                                  std::exp(-(std::pow(dx - 0.35, 2) + std::pow(dy - 0.3, 2)) * 18));
-        return 0.95 - 0.25 * (dx * dx + dy * dy) - craters;
+        return (0.95 - 0.25 * (dx * dx + dy * dy) - craters) * (0.85 + 0.15 * Pulse(m, 4));
     });
     // The sea hides the moon's lower part, and carries its light in swaying dashes.
     p.Polygon({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}},
               [&](double, double py) { return 0.04 + 0.06 * (py - kHorizon) / 150; });
+    frame.tones.Polygon({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}}, 0.0);
     for (int row = 0; row < 9; ++row) {
         double y = kHorizon + 8 + row * 16;
         double half = (18 + row * 9) * rise;
@@ -178,7 +212,7 @@ void RocketAwayScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 50, 700);
     // The planet, far off now, turns in the lower right.
     Point planet = {520, 390};
-    p.Disc(planet, 70, 70, [&](double px, double py) {
+    DrawGlobe(frame, planet, 70, [&](double px, double py) {
         double x = (px - planet.x) / 70, y = (py - planet.y) / 70;
         double bands = 0.5 + 0.5 * std::sin(y * 8 + std::sin(x * 3 + m.frame * 0.05));
         return (0.2 + 0.4 * bands) * std::max(0.1, 0.6 - 0.5 * x - 0.4 * y);
@@ -194,10 +228,13 @@ void RocketAwayScene(Frame& frame, const Moment& m) {
         Point at = place(when);
         p.Glow(at, 6 + k * 2.5, 0.5 * (1 - k / 13.0));
     }
-    Point at = place(m.local), ahead = place(m.local + 0.5);
+    // The rocket leaps a step along its way on every beat, landing on the beat.
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double flown = move.beat - 1 + move.progress - (m.beat() - m.local);
+    Point at = place(flown), ahead = place(flown + 0.5);
     double angle = std::atan2(ahead.y - at.y, ahead.x - at.x);
-    double length = 220 * (1 - 0.8 * EaseInOut(m.local / 32));
-    DrawRocket(p, at, length, angle, 3 + 4 * Pulse(m, 3));
+    double length = 220 * (1 - 0.8 * EaseInOut(flown / 32));
+    DrawRocket(frame, at, length, angle, 3 + 4 * Pulse(m, 3));
 }
 
 }  // namespace showgen
