@@ -62,7 +62,9 @@ int OutputCatch::RunWith(HANDLE console, const char* command) {
             : -1;
     if (console_fd >= 0) _dup2(console_fd, _fileno(stdout));
     SetStdHandle(STD_OUTPUT_HANDLE, console);
+    command_running_ = true;
     const int status = std::system(command);
+    command_running_ = false;
     std::fflush(stdout);
     if (console_fd >= 0) {
         _dup2(pipe_fd_, _fileno(stdout));

@@ -20,6 +20,8 @@ namespace {
 // stream over a character at a time.
 char output_buffer[4 * show_format::kFrameCharacters];
 
+constexpr int kLongestCommandWaitMs = 2000;
+
 bool prepared = false;
 HANDLE user_screen = nullptr;  // the console screen the program found, left as it was
 HANDLE show_screen = nullptr;  // the show's own, while it is on
@@ -52,19 +54,20 @@ ConsolePainter& Painter() {
     return painter;
 }
 
-// A screen of the show's own, which the user's console command and its children may use too.
+// A screen of the show's own, which the console commands and their children may use too.
 HANDLE NewScreen() {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     const HANDLE screen =
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherited, CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (screen == INVALID_HANDLE_VALUE) return nullptr;
-    CONSOLE_CURSOR_INFO hidden = {};
-    if (GetConsoleCursorInfo(screen, &hidden)) {
-        hidden.bVisible = FALSE;
-        SetConsoleCursorInfo(screen, &hidden);
-    }
-    return screen;
+    return screen == INVALID_HANDLE_VALUE ? nullptr : screen;
+}
+
+void HideCursor(HANDLE screen) {
+    CONSOLE_CURSOR_INFO cursor = {};
+    if (!GetConsoleCursorInfo(screen, &cursor)) return;
+    cursor.bVisible = FALSE;
+    SetConsoleCursorInfo(screen, &cursor);
 }
 
 // The user's own screen shown again, or where the console cannot go back to it, what it showed
@@ -97,7 +100,11 @@ void Prepare() {
     }
     user_screen = user;
     show_screen = screen;
+    // The show's screen starts as a copy of what the user sees, so nothing flashes blank while
+    // the console commands run and the music starts before the first frame.
     UserScreen().Take(user_screen);
+    UserScreen().PutBack(show_screen);
+    HideCursor(show_screen);
     SetConsoleActiveScreenBuffer(show_screen);
 }
 
@@ -152,7 +159,13 @@ void Restore() {
 }
 
 void RestoreAfterInterrupt() {
-    if (show_screen != nullptr) GiveScreenBack();
+    if (show_screen == nullptr) return;
+    // A console command the interrupt also ends ("color" recolours the screen it is given) is
+    // let finish first, so that it cannot change the user's screen once it is back.
+    for (int waited = 0; Catch().CommandRunning() && waited < kLongestCommandWaitMs; waited += 10) {
+        ::Sleep(10);
+    }
+    GiveScreenBack();
     frame_clock::EndShowTiming();
 }
 

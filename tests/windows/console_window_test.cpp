@@ -1,0 +1,174 @@
+// The show as a Windows user sees it, in Wine's console window under a virtual display: every
+// screenshot taken while it plays shows one frame whole and in place (centred in a larger window,
+// clipped from the top left in a smaller one), then the closing message stands with the prompt,
+// and the window's earlier lines are there again afterwards. bench/console_shots takes the long
+// series.
+
+#include "console_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+
+#include "show_format.h"
+#include "temp_folder.h"
+#include "windows_builds.h"
+
+namespace {
+
+using console_window::Seen;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<std::string>& Frames40() {
+    static const std::vector<std::string> frames =
+        console_window::Frames(Read(windows::Fixture("frames40.txt")));
+    return frames;
+}
+
+// A screen of `columns` x `rows` with frame `index` laid at (top, left), blank elsewhere.
+std::vector<std::string> ScreenWith(int columns, int rows, int index, int top, int left) {
+    std::vector<std::string> screen(size_t(rows), std::string(size_t(columns), ' '));
+    const std::string& frame = Frames40()[size_t(index)];
+    for (int r = 0; r < show_format::kRows; ++r) {
+        for (int c = 0; c < show_format::kColumns; ++c) {
+            const int y = top + r, x = left + c;
+            if (y >= 0 && y < rows && x >= 0 && x < columns) {
+                screen[y][x] = frame[size_t(r) * show_format::kColumns + c];
+            }
+        }
+    }
+    return screen;
+}
+
+// The judge itself, on screens made up: each kind of picture is named for what it is.
+TEST(ConsoleWindowJudge, NamesEachKindOfScreen) {
+    auto torn = ScreenWith(120, 40, 7, 5, 20);
+    const auto next = ScreenWith(120, 40, 8, 5, 20);
+    for (int y = 20; y < 40; ++y) torn[y] = next[y];
+    auto cut = ScreenWith(120, 40, 7, 5, 20);
+    for (int y = 25; y < 40; ++y) cut[y] = std::string(120, ' ');
+    auto closing = ScreenWith(80, 25, 3, 0, 0);
+    closing[10].replace(2, 39, "That was Starshow. Thanks for watching!");
+    closing[12].replace(2, 28, "Press any key to continue...");
+    auto garbage = ScreenWith(80, 25, 3, 0, 0);
+    for (auto& row : garbage) std::rotate(row.begin(), row.begin() + 7, row.end());
+    const struct {
+        const char* name;
+        std::vector<std::string> screen;
+        Seen seen;
+    } cases[] = {
+        {"centred in 120x40", ScreenWith(120, 40, 7, 5, 20), Seen::kFrame},
+        {"at the top left in 80x30", ScreenWith(80, 30, 0, 0, 0), Seen::kFrame},
+        {"its top rows in 80x25", ScreenWith(80, 25, 39, 0, 0), Seen::kFrame},
+        {"scrolled up five rows in 80x25", ScreenWith(80, 25, 12, -5, 0), Seen::kShifted},
+        {"at the top left in 120x40", ScreenWith(120, 40, 7, 0, 0), Seen::kShifted},
+        {"one column right", ScreenWith(120, 40, 7, 5, 21), Seen::kShifted},
+        {"two frames' halves", torn, Seen::kTorn},
+        {"cut at row 20", cut, Seen::kClippedWrongly},
+        {"blank", std::vector<std::string>(25, std::string(80, ' ')), Seen::kBlank},
+        {"the closing message and the prompt", closing, Seen::kClosing},
+        {"rows wrapped at another width", garbage, Seen::kOther},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(console_window::Name(console_window::Judge(c.screen, Frames40())),
+                     console_window::Name(c.seen))
+            << c.name;
+    }
+}
+
+struct Window {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const Window& w, std::ostream* os) {
+    *os << w.name;
+}
+
+// Runs are watched with the window's registry settings of a prefix of their own; each run ends
+// with that prefix's processes, so the next finds a fresh desktop on its own display.
+class ConsoleWindow : public testing::Test {
+  protected:
+    void SetUp() override { SKIP_IF_MISSING(console_window::MissingConsoleWindowTools()); }
+    void TearDown() override {
+        for (const char* step : {"-k", "-w"}) {  // end them, and wait for the server to go
+            test::RunPiped(WINESERVER, {{step}, "", {"WINEPREFIX=" WINE_CONSOLE_PREFIX}});
+        }
+    }
+
+    console_window::Play PlayOf(const windows::Build& build, const Window& window) const {
+        console_window::Play play;
+        play.wine64 = WINE64;
+        play.prefix = WINE_CONSOLE_PREFIX;
+        play.program = windows::Program(build, "starshow_fixture40");
+        play.directory = folder_.path();
+        play.frames = Frames40();
+        play.columns = window.columns;
+        play.rows = window.rows;
+        play.show_seconds = Frames40().size() * show_format::kFrameSeconds;
+        return play;
+    }
+
+    const test::TempFolder folder_;
+};
+
+class ConsoleWindowShow
+    : public ConsoleWindow,
+      public testing::WithParamInterface<std::tuple<const windows::Build*, Window>> {};
+
+TEST_P(ConsoleWindowShow, EveryScreenshotShowsOneFrameInPlaceThenTheClosingWords) {
+    const auto& [build, window] = GetParam();
+    SKIP_UNLESS_WINE_RUNS(*build);
+    const auto display = console_window::VirtualDisplay::For(window.columns, window.rows);
+    const console_window::Tally tally = console_window::Watch(display, PlayOf(*build, window));
+    ASSERT_EQ(tally.error, "") << tally.Counts();
+    const std::string details = tally.Counts() + "\nfirst wrong screen, " + tally.first_wrong;
+    EXPECT_GT(tally.frames, 0) << details;
+    EXPECT_EQ(tally.torn, 0) << details;
+    EXPECT_EQ(tally.shifted, 0) << details;
+    EXPECT_EQ(tally.blank, 0) << details;
+    EXPECT_EQ(tally.clipped_wrongly, 0) << details;
+    EXPECT_EQ(tally.other, 0) << details;
+    EXPECT_GT(tally.closing, 0) << "the closing message and the prompt never stood together\n"
+                                << details;
+    EXPECT_TRUE(tally.earlier_lines_back) << "after the key:\n" << tally.after;
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleWindowShow,
+                         testing::Combine(testing::Values(&windows::kX64, &windows::kX86),
+                                          testing::Values(Window{"80x25", 80, 25},
+                                                          Window{"80x30", 80, 30},
+                                                          Window{"120x40", 120, 40})),
+                         [](const auto& info) {
+                             const std::string build =
+                                 std::get<0>(info.param) == &windows::kX64 ? "x64" : "x86";
+                             return build + "_" + std::to_string(std::get<1>(info.param).columns) +
+                                    "x" + std::to_string(std::get<1>(info.param).rows);
+                         });
+
+// Ctrl-C as the program first changes the window (under Wine, as its first frame comes): it
+// ends, and the window is as it was, its earlier lines in place in their colours, no picture on
+// it and no music file left.
+TEST_F(ConsoleWindow, CtrlCAtTheFirstChangeLeavesTheConsoleAsItWas) {
+    const auto display = console_window::VirtualDisplay::For(80, 25);
+    console_window::Play play = PlayOf(windows::kX64, {"80x25", 80, 25});
+    play.interrupt = true;
+    const console_window::Tally tally = console_window::Watch(display, play);
+    ASSERT_EQ(tally.error, "");
+    EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
+    EXPECT_FALSE(tally.any_frame_text) << tally.after;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/2.mp3"));
+}
+
+}  // namespace
