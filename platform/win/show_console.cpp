@@ -138,8 +138,10 @@ void PresentFrame() {
     } else if (!show) {
         DropHeldOutput();
     } else {
-        std::fflush(stdout);
+        // The frame and its clear go out together, so that a frame left out later takes no
+        // clear of a frame that was shown with it.
         std::fputc('\f', stdout);  // a clear, in a stream
+        std::fflush(stdout);
     }
 }
 

@@ -154,6 +154,8 @@ bool TimedShow::ReadUntil(SteadyTime until) {
             // Each fixture frame says its number in its top row.
             const std::size_t label = pending_.find(" frame ");
             if (label < clear) frames_.push_back({now, std::atoi(pending_.c_str() + label + 7)});
+            // A frame written without its clear runs into the next one.
+            if (label < clear && pending_.find(" frame ", label + 1) < clear) ++run_together_;
             pending_.erase(0, clear + 1);
         }
     }

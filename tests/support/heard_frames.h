@@ -72,6 +72,8 @@ class TimedShow {
     int Finish(std::chrono::milliseconds timeout);
 
     const std::vector<TimedFrame>& frames() const { return frames_; }
+    // How many times two frames came without a clear between them.
+    int frames_run_together() const { return run_together_; }
 
   private:
     bool ReadUntil(SteadyTime until);
@@ -80,6 +82,7 @@ class TimedShow {
     int fd_ = -1;
     std::string pending_;
     std::vector<TimedFrame> frames_;
+    int run_together_ = 0;
 };
 
 // For each click heard from `from` until `until`, how far the pictures were from the music then, in

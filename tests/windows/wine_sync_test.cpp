@@ -1,4 +1,4 @@
-// The Windows program's pictures against its music under Wine, end to end: the 64-bit program,
+// The Windows programs' pictures against their music under Wine, end to end: each build's program,
 // its output piped, its sound through Wine's multimedia service into a private PulseAudio server
 // whose sink is recorded, and a track that clicks at every 8th frame's moment. Under Wine the
 // music is heard a moment after the service says it plays, and nothing tells the program when;
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include "heard_frames.h"
 #include "show_format.h"
@@ -36,27 +37,32 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WineMusicSync : public testing::TestWithParam<Case> {};
+class WineMusicSync : public testing::TestWithParam<std::tuple<const windows::Build*, Case>> {};
 
 TEST_P(WineMusicSync, ADisturbanceCostsNothingAgainstTheMusic) {
+    const windows::Build& build = *std::get<0>(GetParam());
+    const Disturbance disturbance = std::get<1>(GetParam()).disturbance;
+    SKIP_UNLESS_WINE_RUNS(build);
     test::SoundServer server;
     const test::TempFolder folder;
     test::TimedSinkRecording recording(server);
     test::TimedShow show(
-        {WINE64, windows::Program(windows::kX64, "starshow_clicks200")},
+        {build.wine, windows::Program(build, "starshow_clicks200")},
         {{},
          folder.path(),
          {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "PULSE_SERVER=" + server.address()}});
     show.Read(4s);
     ASSERT_FALSE(show.frames().empty()) << "no frame came";
     const Clock::time_point disturbed = Clock::now();
-    if (GetParam().disturbance == Disturbance::kOutputHeld) {
+    if (disturbance == Disturbance::kOutputHeld) {
         show.Hold(3s);
     } else {
         show.Stop(3s);
     }
     const Clock::time_point settled = Clock::now() + 1s;
     EXPECT_EQ(test::ShellStatus(show.Finish(20s)), 0);
+    // Frames the music passed are left out whole: each frame still ends with its clear.
+    EXPECT_EQ(show.frames_run_together(), 0);
     const std::vector<test::HeardClick> clicks = recording.StopAndFindClicks();
 
     std::vector<double> before =
@@ -73,9 +79,13 @@ TEST_P(WineMusicSync, ADisturbanceCostsNothingAgainstTheMusic) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PicturesAgainstMusic, WineMusicSync,
-                         testing::Values(Case{"AfterTheOutputWasHeld", Disturbance::kOutputHeld},
-                                         Case{"AfterTheProgramWasStopped", Disturbance::kStopped}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    PicturesAgainstMusic, WineMusicSync,
+    testing::Combine(testing::ValuesIn(windows::kPlayed),
+                     testing::Values(Case{"AfterTheOutputWasHeld", Disturbance::kOutputHeld},
+                                     Case{"AfterTheProgramWasStopped", Disturbance::kStopped})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param)->short_name) + std::get<1>(info.param).name;
+    });
 
 }  // namespace
