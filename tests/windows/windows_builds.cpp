@@ -1,38 +1,10 @@
 #include "windows_builds.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
 
-#include "temp_folder.h"
+#include "console_window.h"
 
 namespace windows {
-namespace {
-
-// The smallest 32-bit x86 Linux program: one segment whose code is exit(42).
-constexpr unsigned char kExit42[] = {
-    0x7f, 0x45, 0x4c, 0x46, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x02, 0x00, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x54, 0x80, 0x04, 0x08, 0x34, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x34, 0x00, 0x20, 0x00, 0x01, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x04, 0x08,
-    0x00, 0x80, 0x04, 0x08, 0x60, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
-    0x00, 0x10, 0x00, 0x00, 0xbb, 0x2a, 0x00, 0x00, 0x00, 0xb8, 0x01, 0x00, 0x00, 0x00, 0xcd, 0x80,
-};
-
-std::string Probe32BitCode() {
-    const test::TempFolder folder;
-    const std::string path = folder.path() + "/exit42";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(kExit42), sizeof kExit42);
-    chmod(path.c_str(), 0755);
-    const test::PipedResult r = test::RunPiped(path, {{}, folder.path(), {}});
-    if (test::ShellStatus(r.status) == 42) return "";
-    return "this machine's kernel does not run 32-bit code (a 32-bit program that exits 42 gave " +
-           std::to_string(test::ShellStatus(r.status)) + (r.err.empty() ? "" : ": " + r.err) + ")";
-}
-
-}  // namespace
 
 std::string CannotRun(const Build& build) {
     if (&build != &kX86) return "";
@@ -40,7 +12,7 @@ std::string CannotRun(const Build& build) {
         if (!std::filesystem::exists(WINE32)) {
             return std::string("Wine's 32-bit half (" WINE32 ") is not installed");
         }
-        return Probe32BitCode();
+        return console_window::Missing32BitCode();
     }();
     return why;
 }
