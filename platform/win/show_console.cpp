@@ -161,13 +161,15 @@ void Restore() {
 }
 
 void RestoreAfterInterrupt() {
-    if (show_screen == nullptr) return;
-    // A console command the interrupt also ends ("color" recolours the screen it is given) is
-    // let finish first, so that it cannot change the user's screen once it is back.
-    for (int waited = 0; Catch().CommandRunning() && waited < kLongestCommandWaitMs; waited += 10) {
-        ::Sleep(10);
+    if (show_screen != nullptr) {
+        // A console command the interrupt also ends ("color" recolours the screen it is given)
+        // is let finish first, so that it cannot change the user's screen once it is back.
+        for (int waited = 0; Catch().CommandRunning() && waited < kLongestCommandWaitMs;
+             waited += 10) {
+            ::Sleep(10);
+        }
+        GiveScreenBack();
     }
-    GiveScreenBack();
     frame_clock::EndShowTiming();
 }
 

@@ -17,8 +17,8 @@ void Prepare();
 // screen as its console, so the user's own screen keeps its size and colours.
 int RunCommand(const char* command, const ConsoleCommand& parsed);
 
-// "cls": the frame caught since the last clear is shown, stands until the next one is due, and
-// the next output replaces it.
+// "cls": waits until the frame written since the last clear is due on the show's timeline, then
+// shows it, or leaves it out when the music has already passed it; the next output replaces it.
 void PresentFrame();
 
 // Before the pause at the end: the user's own screen back, with what followed the last frame
