@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "fixture_clicks.h"
 #include "show_format.h"
@@ -42,14 +43,7 @@ pid_t SpawnPiped(const std::vector<std::string>& argv, const Options& options, i
         dup2(null, STDERR_FILENO);
         dup2(out[1], STDOUT_FILENO);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execvpe(args[0], args.data(), envp.data());
-        _exit(127);
+        Exec(argv, std::move(environment));
     }
     close(out[1]);
     read_end = out[0];

@@ -26,20 +26,25 @@ namespace {
         _exit(126);
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    std::vector<std::string> env = Environment(options.env);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // Signals the test runner ignores must not stay ignored in the program.
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) signal(s, SIG_DFL);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    Exec(argv, Environment(options.env));
 }
 
 }  // namespace
+
+void Exec(const std::vector<std::string>& argv, std::vector<std::string> environment) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Signals the test runner ignores must not stay ignored in the program.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) signal(s, SIG_DFL);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+}
 
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;

@@ -55,6 +55,10 @@ PipedResult RunPiped(const std::string& program, const Options& options,
 // The program's environment: ours with `extra` applied.
 std::vector<std::string> Environment(const std::vector<std::string>& extra);
 
+// In a child just forked: runs `argv` (its first word looked up on PATH, as a shell would) with
+// the environment `environment`, and the signals the test runner ignores back to their defaults.
+[[noreturn]] void Exec(const std::vector<std::string>& argv, std::vector<std::string> environment);
+
 // The exit code, or 128 + the signal, as a shell would report it.
 int ShellStatus(int wait_status);
 

@@ -27,17 +27,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid > 0) return pid;
-    std::vector<std::string> environment = Environment(env);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
     if (!freopen(out.c_str(), "w", stdout)) _exit(126);
     if (!freopen("/dev/null", "w", stderr)) _exit(126);
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
+    Exec(argv, Environment(env));
 }
 
 int WaitForExit(pid_t pid) {
