@@ -32,25 +32,22 @@ void ConsolePainter::Paint(HANDLE screen, const VirtualConsole& console) {
                                  static_cast<size_t>(place.left)];
         for (int c = 0; c < place.columns; ++c) out[c].Char.AsciiChar = row[static_cast<size_t>(c)];
     }
-    Transfer(screen, window, true);
+    Write(screen, window);
 }
 
-void ConsolePainter::Transfer(HANDLE screen, const SMALL_RECT& window, bool write) {
+void ConsolePainter::Write(HANDLE screen, const SMALL_RECT& window) {
     const int width = window.Right - window.Left + 1;
     const int height = window.Bottom - window.Top + 1;
     const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
-    auto move = [&](COORD from, SMALL_RECT* region) {
-        return write ? WriteConsoleOutputA(screen, cells_.data(), size, from, region)
-                     : ReadConsoleOutputA(screen, cells_.data(), size, from, region);
-    };
     SMALL_RECT region = window;
-    if (move(COORD{0, 0}, &region)) return;
+    if (WriteConsoleOutputA(screen, cells_.data(), size, COORD{0, 0}, &region)) return;
     // Older consoles refuse a block of more than about 64 KB: a very large window goes in bands.
     const int band = std::max(kMostCellsAWrite / width, 1);
     for (int top = 0; top < height; top += band) {
         region = SMALL_RECT{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
                             static_cast<SHORT>(window.Top + std::min(top + band, height) - 1)};
-        move(COORD{0, static_cast<SHORT>(top)}, &region);
+        WriteConsoleOutputA(screen, cells_.data(), size, COORD{0, static_cast<SHORT>(top)},
+                            &region);
     }
 }
 

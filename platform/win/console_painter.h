@@ -16,9 +16,9 @@ class ConsolePainter {
     void Paint(HANDLE screen, const VirtualConsole& console);
 
   private:
-    // Writes (or reads, into cells_) the window's cells in one block, or in bands where the
-    // console refuses a block so large.
-    void Transfer(HANDLE screen, const SMALL_RECT& window, bool write);
+    // Writes cells_ over the window in one block, or in bands where the console refuses a block
+    // so large.
+    void Write(HANDLE screen, const SMALL_RECT& window);
 
     std::vector<CHAR_INFO> cells_;
 };
