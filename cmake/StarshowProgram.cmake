@@ -10,11 +10,13 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/../res/resources.cmake")
 
-# The platform half this build targets; each half embeds the resources its own way.
+# The platform halves this build takes, and the one among them that embeds the resources.
 if(WIN32)
     set(STARSHOW_PLATFORM win)
+    set(STARSHOW_PLATFORM_HALVES win)
 else()
     set(STARSHOW_PLATFORM linux)
+    set(STARSHOW_PLATFORM_HALVES posix linux)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/../platform/${STARSHOW_PLATFORM}/embed_resources.cmake")
 

@@ -29,7 +29,7 @@ function(starshow_embed_resources target)
 endfunction()
 
 # starshow_program_start(TARGET type id file [type id file ...])
-# The program's start on Linux (program_start.cpp): --help and --version, and one line instead
+# The program's start on Linux (program_start_glibc.cpp): --help and --version, and one line instead
 # of an empty show when the program's file has lost the sections of the show given here.
 function(starshow_program_start target)
     set(sections "")
@@ -39,7 +39,7 @@ function(starshow_program_start target)
         list(APPEND sections "\".starshow.${type}.${id}\"")
     endwhile()
     list(JOIN sections "," sections)
-    target_sources(${target} PRIVATE "${_starshow_linux_dir}/program_start.cpp")
+    target_sources(${target} PRIVATE "${_starshow_linux_dir}/program_start_glibc.cpp")
     target_compile_definitions(${target} PRIVATE
         "STARSHOW_SHOW_SECTIONS=${sections}" "STARSHOW_VERSION=\"${PROJECT_VERSION}\"")
 endfunction()

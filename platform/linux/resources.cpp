@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "elf_sections.h"
-#include "own_file.h"
 #include "platform/api.h"
+#include "program_file.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Resource {
 const std::vector<Resource>& Resources() {
     static const std::vector<Resource>* table = [] {
         auto* found = new std::vector<Resource>;
-        const OwnFile& file = TheOwnFile();
+        const ProgramFile& file = TheProgramFile();
         for (const FileSection& section : file.sections) {
             if (const auto key = ParseMediaSectionName(section.name)) {
                 const unsigned char* begin = file.bytes.data() + section.offset;

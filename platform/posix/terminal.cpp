@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "exit_cleanup.h"
 #include "show_format.h"
+#include "signal_cleanup.h"
 #include "terminal_painter.h"
 #include "virtual_console.h"
 
@@ -106,14 +106,14 @@ class TerminalConsole {
         original_stdout_ = nullptr;
         if (!started_) return;
         Present();  // what followed the last frame, on the show's screen as on the user's
-        if (exit_cleanup::TakeContinued()) on_screen_ = false;
+        if (signal_cleanup::TakeContinued()) on_screen_ = false;
         if (on_screen_) {
             on_screen_ = false;
             WriteAll(STDOUT_FILENO, kLeaveShow);
-            exit_cleanup::ClearScreenRestore();
+            signal_cleanup::ClearScreenRestore();
             if (has_input_mode_) {
                 tcsetattr(STDIN_FILENO, TCSANOW, &input_mode_);
-                exit_cleanup::ClearInputModeRestore();
+                signal_cleanup::ClearInputModeRestore();
             }
         }
         has_input_mode_ = false;
@@ -129,10 +129,10 @@ class TerminalConsole {
     }
 
     void Present() {
-        if (exit_cleanup::TakeContinued()) on_screen_ = false;  // the stop gave it back
+        if (signal_cleanup::TakeContinued()) on_screen_ = false;  // the stop gave it back
         if (!on_screen_) {
             // A background job leaves the terminal alone; the buffer goes on with the show.
-            if (!exit_cleanup::InForeground(STDOUT_FILENO)) return;
+            if (!signal_cleanup::InForeground(STDOUT_FILENO)) return;
             TakeScreen();
         }
         if (terminal_resized) {
@@ -144,15 +144,15 @@ class TerminalConsole {
 
     void TakeScreen() {
         on_screen_ = true;
-        exit_cleanup::Arm();
-        exit_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1);
+        signal_cleanup::CatchSignals();
+        signal_cleanup::SetScreenRestore(STDOUT_FILENO, kLeaveShow, sizeof(kLeaveShow) - 1);
         // Keys pressed during the show are not echoed over the picture.
-        if (isatty(STDIN_FILENO) && exit_cleanup::InForeground(STDIN_FILENO) &&
+        if (isatty(STDIN_FILENO) && signal_cleanup::InForeground(STDIN_FILENO) &&
             tcgetattr(STDIN_FILENO, &input_mode_) == 0) {
             has_input_mode_ = true;
             termios quiet = input_mode_;
             quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-            exit_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
+            signal_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
             tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
         struct sigaction action = {};
@@ -190,10 +190,10 @@ TerminalConsole& Terminal() {
 // terminal, until the shell brings it to the foreground.
 void WaitUntilInForeground() {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
-        while (isatty(fd) && !exit_cleanup::InForeground(fd)) {
+        while (isatty(fd) && !signal_cleanup::InForeground(fd)) {
             kill(0, SIGTTIN);
             // Where the stop is ignored (a group without a shell), look again in a while.
-            if (!exit_cleanup::InForeground(fd)) usleep(100000);
+            if (!signal_cleanup::InForeground(fd)) usleep(100000);
         }
     }
 }
@@ -212,8 +212,8 @@ void PromptForKey() {
             raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
             raw.c_cc[VMIN] = 1;
             raw.c_cc[VTIME] = 0;
-            exit_cleanup::Arm();
-            exit_cleanup::SetInputModeRestore(STDIN_FILENO, saved);
+            signal_cleanup::CatchSignals();
+            signal_cleanup::SetInputModeRestore(STDIN_FILENO, saved);
             // Keys typed during the show do not count: the prompt waits for a new one.
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
         }
@@ -222,14 +222,14 @@ void PromptForKey() {
         char key = 0;
         bool stopped = false;
         while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-            if ((stopped = exit_cleanup::TakeContinued())) break;
+            if ((stopped = signal_cleanup::TakeContinued())) break;
         }
         if (!stopped) break;
     }
     if (terminal) {
         // The rest of a key's sequence (an arrow key sends three bytes) does not reach the shell.
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        exit_cleanup::ClearInputModeRestore();
+        signal_cleanup::ClearInputModeRestore();
     }
 }
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "own_file.h"
+#include "program_file.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void Answer(const char* text) {
 }
 
 // What is wrong with the show in the program's file, or "".
-std::string ShowFault(const OwnFile& file) {
+std::string ShowFault(const ProgramFile& file) {
     if (!file.fault.empty()) return file.fault;
     for (const char* wanted : kShowSections) {
         if (std::none_of(file.sections.begin(), file.sections.end(),
@@ -47,7 +47,7 @@ void Start(int argc, char** argv, char** /*envp*/) {
         if (std::strcmp(argv[i], "--help") == 0) Answer(kUsage);
         if (std::strcmp(argv[i], "--version") == 0) Answer("starshow " STARSHOW_VERSION "\n");
     }
-    const OwnFile& file = TheOwnFile();
+    const ProgramFile& file = TheProgramFile();
     if (const std::string fault = ShowFault(file); !fault.empty()) {
         std::fprintf(stderr, "starshow: %s: %s\n", file.path.c_str(), fault.c_str());
         std::exit(1);

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "console_command.h"
-#include "exit_cleanup.h"
 #include "frame_clock.h"
 #include "platform/api.h"
 #include "show_format.h"
+#include "signal_cleanup.h"
 #include "terminal.h"
 
 namespace platform {
@@ -31,7 +31,7 @@ constexpr int kUnknownCommand = 9009;
 void FlushOutput() {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        exit_cleanup::FailedOutput("standard output", errno);
+        signal_cleanup::FailedOutput("standard output", errno);
     }
 }
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "exit_cleanup.h"
 #include "platform/api.h"
+#include "signal_cleanup.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD /*share_mode*/,
         creation_disposition != CREATE_NEW) {
         return INVALID_HANDLE_VALUE;
     }
-    platform::exit_cleanup::Arm();
+    platform::signal_cleanup::CatchSignals();
     // O_EXCL: anything already there under that name, a link included, makes this fail.
     const int fd = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return INVALID_HANDLE_VALUE;
@@ -41,7 +41,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD /*share_mode*/,
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    platform::exit_cleanup::SetOwnedFile(file_name, st.st_dev, st.st_ino);
+    platform::signal_cleanup::SetOwnedFile(file_name, st.st_dev, st.st_ino);
     return new FileBeingWritten{fd, file_name, false};
 }
 
@@ -78,9 +78,9 @@ BOOL CloseHandle(HANDLE object) {
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {
-    if (file_name == nullptr || !platform::exit_cleanup::IsOwnedFile(file_name)) return FALSE;
+    if (file_name == nullptr || !platform::signal_cleanup::IsOwnedFile(file_name)) return FALSE;
     if (unlink(file_name) != 0) return FALSE;
-    platform::exit_cleanup::ClearOwnedFile();
+    platform::signal_cleanup::ClearOwnedFile();
     return TRUE;
 }
 

@@ -1,4 +1,4 @@
-#include "exit_cleanup.h"
+#include "signal_cleanup.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "signal_action.h"
 
-namespace platform::exit_cleanup {
+namespace platform::signal_cleanup {
 namespace {
 
 constexpr int kMaxPath = 512;
@@ -97,7 +97,7 @@ void OnStopSignal(int signal_number) {
 
 }  // namespace
 
-void Arm() {
+void CatchSignals() {
     static bool armed = false;
     if (armed) return;
     armed = true;
@@ -172,4 +172,4 @@ bool IsOwnedFile(const char* path) {
     return registry.has_owned && std::strcmp(path, registry.owned_path) == 0 && StillOwned(path);
 }
 
-}  // namespace platform::exit_cleanup
+}  // namespace platform::signal_cleanup

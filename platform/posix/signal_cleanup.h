@@ -8,11 +8,11 @@
 #include <sys/types.h>
 #include <termios.h>
 
-namespace platform::exit_cleanup {
+namespace platform::signal_cleanup {
 
 // Installs the handlers once; they undo what is registered below, then end the process with
 // the signal's usual status.
-void Arm();
+void CatchSignals();
 
 // The bytes that put the terminal on `fd` back as it was found, while the show holds it.
 void SetScreenRestore(int fd, const char* leave, int leave_length);
@@ -42,4 +42,4 @@ void ClearOwnedFile();
 // Whether `path` is the file this process made.
 bool IsOwnedFile(const char* path);
 
-}  // namespace platform::exit_cleanup
+}  // namespace platform::signal_cleanup

@@ -1,5 +1,5 @@
 #pragma once
-// The Linux half of the platform interface: exactly the Windows types, constants and calls the
+// The POSIX half of the platform interface: exactly the Windows types, constants and calls the
 // show uses, with the same names and shapes, carried out by this layer's own code. Where ours
 // knowingly differs from Windows, the declaration says so.
 

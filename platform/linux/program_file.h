@@ -8,7 +8,7 @@
 
 #include "elf_sections.h"
 
-struct OwnFile {
+struct ProgramFile {
     std::string path;                      // the file, as the user would name it
     std::span<const unsigned char> bytes;  // empty when it cannot be read
     std::vector<FileSection> sections;
@@ -17,4 +17,4 @@ struct OwnFile {
 
 // Found through the path the system was asked to run (AT_EXECFN; for a program started through
 // the dynamic loader, "ld.so PROGRAM", the C library puts PROGRAM there), else /proc/self/exe.
-const OwnFile& TheOwnFile();
+const ProgramFile& TheProgramFile();

@@ -1,4 +1,4 @@
-#include "own_file.h"
+#include "program_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -34,8 +34,8 @@ bool HoldsMedia(const std::vector<FileSection>& sections) {
 }
 
 // `path` mapped and read; `name` is how the message names it.
-OwnFile Open(const std::string& path, const std::string& name) {
-    OwnFile file{name, {}, {}, ""};
+ProgramFile Open(const std::string& path, const std::string& name) {
+    ProgramFile file{name, {}, {}, ""};
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         file.fault = std::string("cannot read its show (") + std::strerror(errno) + ")";
@@ -67,7 +67,7 @@ OwnFile Open(const std::string& path, const std::string& name) {
     return file;
 }
 
-OwnFile Find() {
+ProgramFile Find() {
     struct Candidate {
         std::string path, name;
     };
@@ -78,9 +78,9 @@ OwnFile Find() {
     if (const std::string exec = ExecPath(); !exec.empty()) candidates.push_back({exec, exec});
     candidates.push_back({"/proc/self/exe", ProcExeName()});
     // The first one names the program itself; its fault is the one to tell.
-    OwnFile first;
+    ProgramFile first;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        OwnFile file = Open(candidates[i].path, candidates[i].name);
+        ProgramFile file = Open(candidates[i].path, candidates[i].name);
         if (file.fault.empty()) return file;
         if (i == 0) first = std::move(file);
     }
@@ -89,7 +89,7 @@ OwnFile Find() {
 
 }  // namespace
 
-const OwnFile& TheOwnFile() {
-    static const OwnFile* file = new OwnFile(Find());
+const ProgramFile& TheProgramFile() {
+    static const ProgramFile* file = new ProgramFile(Find());
     return *file;
 }
