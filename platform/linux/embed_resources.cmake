@@ -1,7 +1,7 @@
 # starshow_embed_resources(TARGET type id file [type id file ...])
 # Adds the files to TARGET's executable once it is linked, with objcopy, as sections the loader
-# does not map (".starshow.<type>.<id>", see elf_sections.h); the program reads them from its
-# own file. starshow-make replaces the same sections in a copy of the program.
+# does not map (".starshow.<type>.<id>", see res/program_media/elf_sections.h); the program
+# reads them from its own file. starshow-make replaces the same sections in a copy of the program.
 set(_starshow_linux_dir "${CMAKE_CURRENT_LIST_DIR}")
 if(NOT CMAKE_OBJCOPY)
     message(FATAL_ERROR "objcopy (binutils) is needed to embed the show's media")
@@ -17,7 +17,6 @@ function(starshow_embed_resources target)
         list(APPEND files "${file}")
         list(APPEND sections --add-section ".starshow.${type}.${id}=${file}")
     endwhile()
-    target_include_directories(${target} PRIVATE "${_starshow_linux_dir}")
     if(NOT files)
         return()
     endif()
@@ -40,6 +39,8 @@ function(starshow_program_start target)
     endwhile()
     list(JOIN sections "," sections)
     target_sources(${target} PRIVATE "${_starshow_linux_dir}/program_start_glibc.cpp")
+    target_include_directories(${target} PRIVATE "${_starshow_linux_dir}")
+    target_link_libraries(${target} PRIVATE program_media)
     target_compile_definitions(${target} PRIVATE
         "STARSHOW_SHOW_SECTIONS=${sections}" "STARSHOW_VERSION=\"${PROJECT_VERSION}\"")
 endfunction()

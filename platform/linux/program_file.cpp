@@ -27,9 +27,9 @@ std::string ProcExeName() {
     return exec.empty() ? "/proc/self/exe" : exec;
 }
 
-bool HoldsMedia(const std::vector<FileSection>& sections) {
-    return std::any_of(sections.begin(), sections.end(), [](const FileSection& s) {
-        return ParseMediaSectionName(s.name).has_value();
+bool HoldsMedia(const std::vector<program_media::FileSection>& sections) {
+    return std::any_of(sections.begin(), sections.end(), [](const program_media::FileSection& s) {
+        return program_media::ParseMediaSectionName(s.name).has_value();
     });
 }
 
@@ -54,8 +54,8 @@ ProgramFile Open(const std::string& path, const std::string& name) {
     }
     const std::span<const unsigned char> bytes(static_cast<const unsigned char*>(mapped),
                                                static_cast<size_t>(info.st_size));
-    file.sections = ElfSections(bytes);
-    file.fault = ElfSectionsFault(bytes);
+    file.sections = program_media::ElfSections(bytes);
+    file.fault = program_media::ElfSectionsFault(bytes);
     if (file.fault.empty() && !HoldsMedia(file.sections))
         file.fault = "its show is missing (no media sections: was it stripped?)";
     if (!file.fault.empty()) {

@@ -11,7 +11,7 @@
 struct ProgramFile {
     std::string path;                      // the file, as the user would name it
     std::span<const unsigned char> bytes;  // empty when it cannot be read
-    std::vector<FileSection> sections;
+    std::vector<program_media::FileSection> sections;
     std::string fault;  // why the show cannot be read from it, in a few words ("" when it can)
 };
 

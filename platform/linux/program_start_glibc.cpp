@@ -35,7 +35,7 @@ std::string ShowFault(const ProgramFile& file) {
     if (!file.fault.empty()) return file.fault;
     for (const char* wanted : kShowSections) {
         if (std::none_of(file.sections.begin(), file.sections.end(),
-                         [&](const FileSection& s) { return s.name == wanted; })) {
+                         [&](const program_media::FileSection& s) { return s.name == wanted; })) {
             return std::string("its show is missing (no section ") + wanted + ": was it stripped?)";
         }
     }

@@ -23,8 +23,8 @@ const std::vector<Resource>& Resources() {
     static const std::vector<Resource>* table = [] {
         auto* found = new std::vector<Resource>;
         const ProgramFile& file = TheProgramFile();
-        for (const FileSection& section : file.sections) {
-            if (const auto key = ParseMediaSectionName(section.name)) {
+        for (const program_media::FileSection& section : file.sections) {
+            if (const auto key = program_media::ParseMediaSectionName(section.name)) {
                 const unsigned char* begin = file.bytes.data() + section.offset;
                 found->push_back({key->type, key->id, begin, begin + section.size});
             }

@@ -21,8 +21,8 @@ namespace maketest {
 namespace {
 
 namespace fs = std::filesystem;
-using makeshow::Resource;
-using makeshow::ResourceName;
+using program_media::Resource;
+using program_media::ResourceName;
 
 const std::string kTool = MAKE_SHOW_PROGRAM;
 
@@ -118,7 +118,7 @@ Resource Named(const char* type, std::uint16_t name, std::string data) {
 // record.
 std::string Player() {
     const std::string frame(show_format::kFrameBytes, '.');
-    return makeshow::ReplaceResources(
+    return program_media::ReplaceResources(
         Image(std::string(16, '\0')),
         {Named("TXT", 102, frame), Named("MP3", 103, std::string(64 * 1024, 'm')),
          Numbered(16, 1, "version record")});
@@ -172,14 +172,14 @@ TEST(WindowsPlayer, MadeProgramHoldsTheShowAndTheRestOfThePlayer) {
                                     ShowFrames(), "--music", ShowMusic(), out});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string made = ReadFile(out);
-    const std::vector<Resource> resources = makeshow::ReadResources(made);
+    const std::vector<Resource> resources = program_media::ReadResources(made);
     ASSERT_EQ(resources.size(), 3u);
     EXPECT_EQ(resources[0].type.text, "MP3");
     EXPECT_TRUE(resources[0].data == ReadFile(ShowMusic()));
     EXPECT_EQ(resources[1].type.text, "TXT");
     EXPECT_TRUE(resources[1].data == ReadFile(ShowFrames()));
     EXPECT_EQ(resources[2].data, "version record");
-    EXPECT_EQ(Get(made, kOptional + 64), makeshow::ImageChecksum(made));
+    EXPECT_EQ(Get(made, kOptional + 64), program_media::ImageChecksum(made));
 }
 
 // The PE headers moved into slack at the end of the resource section: a new section that is

@@ -42,7 +42,8 @@ TEST(MadeWindowsProgram, ResourcesRewrittenAsTheyAreGiveTheBuiltProgramBack) {
     for (const std::string& path : kBuilt) {
         const std::string built = Bytes(path);
         ASSERT_FALSE(built.empty()) << path;
-        EXPECT_TRUE(makeshow::ReplaceResources(built, makeshow::ReadResources(built)) == built)
+        EXPECT_TRUE(program_media::ReplaceResources(built, program_media::ReadResources(built)) ==
+                    built)
             << path;
     }
 }
@@ -56,7 +57,7 @@ TEST(MadeWindowsProgram, ChecksumIsTheOneTheLinkerAndTheLoaderCompute) {
         const std::string image = Bytes(path);
         ASSERT_FALSE(image.empty()) << path;
         EXPECT_NE(Word(image, Checksum(image)), 0u) << path;
-        EXPECT_EQ(Word(image, Checksum(image)), makeshow::ImageChecksum(image)) << path;
+        EXPECT_EQ(Word(image, Checksum(image)), program_media::ImageChecksum(image)) << path;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <stdexcept>
 #include <tuple>
 
 #include "elf_sections.h"
@@ -16,6 +17,8 @@
 #include "subprocess.h"
 
 namespace makeshow {
+
+using namespace program_media;
 
 namespace {
 
@@ -99,7 +102,7 @@ std::string LoadPlayer(System system, const std::string& path) {
     std::vector<Resource> resources;
     try {
         resources = ReadResources(bytes);
-    } catch (const Fault& e) {
+    } catch (const ImageFault& e) {
         NotAPlayer(system, path, e.what());
     }
     for (const auto& media : {std::pair{kFramesType, kFramesName}, {kMusicType, kMusicName}}) {
@@ -139,7 +142,7 @@ void CheckProgramFits(System system, const std::string& player, const std::strin
     if (system != System::kWindows) return;
     try {
         CheckImageSize(player, ShowResources(player, frames, music));
-    } catch (const Fault& e) {
+    } catch (const std::runtime_error& e) {  // the image's fault, or a show file's (Fault)
         throw Fault(program_path + ": " + e.what());
     }
 }

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace makeshow {
+#include "image_fault.h"
+
+namespace program_media {
 
 // A type or a name: a string (upper case, as resource compilers write them) or a number.
 struct ResourceName {
@@ -35,7 +37,7 @@ struct Resource {
 };
 
 // Every resource of the image, in the directory's order (named types first, then numbered).
-// Throws Fault when the image is not a PE file whose resource section can be rebuilt.
+// Throws ImageFault when the image is not a PE file whose resource section can be rebuilt.
 std::vector<Resource> ReadResources(const std::string& image);
 
 // Where a rebuilt image goes: written in order, and one field (the checksum) put in at the end.
@@ -46,12 +48,12 @@ class ImageSink {
     virtual void WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
 };
 
-// Throws Fault, before anything is read or written, when the image with `resources` as its
+// Throws ImageFault, before anything is read or written, when the image with `resources` as its
 // resources would be larger than such a program can be (a 32-bit one maps at most 1.5 GiB).
 void CheckImageSize(const std::string& image, const std::vector<Resource>& resources);
 
 // Writes the image with `resources` as its resources, and its sizes and checksum put right.
-// Throws Fault as ReadResources and CheckImageSize do, or naming a resource's file.
+// Throws ImageFault as ReadResources and CheckImageSize do, or naming a resource's file.
 void WriteImage(const std::string& image, std::vector<Resource> resources, ImageSink& out);
 
 // The same, into memory.
@@ -60,4 +62,4 @@ std::string ReplaceResources(const std::string& image, std::vector<Resource> res
 // The checksum of a PE image, as the image loader's own routine computes it.
 std::uint32_t ImageChecksum(const std::string& image);
 
-}  // namespace makeshow
+}  // namespace program_media

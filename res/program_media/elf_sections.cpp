@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+namespace program_media {
 namespace {
 
 constexpr char kMediaPrefix[] = ".starshow.";
@@ -77,3 +78,5 @@ std::optional<MediaSectionKey> ParseMediaSectionName(const std::string& name) {
     if (first == last || error != std::errc() || end != last) return std::nullopt;
     return MediaSectionKey{rest.substr(0, dot), id};
 }
+
+}  // namespace program_media

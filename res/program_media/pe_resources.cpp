@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 
-#include "fault.h"
+#include "image_fault.h"
 
-namespace makeshow {
+namespace program_media {
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr std::uint64_t kLargestImage64 = 0xFFFFFFFFu;
 constexpr std::size_t kCopyChunk = 1 << 20;
 
 [[noreturn]] void NotAProgram(const std::string& why) {
-    throw Fault("not a Windows program whose resources can be replaced: " + why);
+    throw ImageFault("not a Windows program whose resources can be replaced: " + why);
 }
 
 bool Within(std::uint64_t size, std::uint64_t at, std::uint64_t length) {
@@ -362,7 +362,7 @@ SectionPlan PlanSection(const std::vector<Resource>& resources, std::uint64_t ad
 }
 
 // The size of the image once its resource section is `section_size` bytes and the sections
-// after it have moved up behind it; Fault when no such program could hold it.
+// after it have moved up behind it; ImageFault when no such program could hold it.
 std::uint64_t NewImageSize(const Layout& l, std::uint64_t section_size) {
     const Section& old = l.resources();
     std::uint64_t end = AlignUp(old.address + section_size, l.section_alignment);
@@ -374,10 +374,10 @@ std::uint64_t NewImageSize(const Layout& l, std::uint64_t section_size) {
     if (std::max(end, file_end) > l.largest_image) {
         end = std::max(end, file_end);
         constexpr std::uint64_t kMiB = 1 << 20;
-        throw Fault("the show is too big for a " + std::string(l.kind) +
-                    " Windows program: it would take " + std::to_string(end / kMiB) +
-                    " MiB of memory, and such a program has at most " +
-                    std::to_string(l.largest_image / kMiB) + " MiB");
+        throw ImageFault("the show is too big for a " + std::string(l.kind) +
+                         " Windows program: it would take " + std::to_string(end / kMiB) +
+                         " MiB of memory, and such a program has at most " +
+                         std::to_string(l.largest_image / kMiB) + " MiB");
     }
     return end;
 }
@@ -441,13 +441,13 @@ class SummingWriter {
     // The file's first `size` bytes, a piece at a time.
     void CopyFile(const std::string& path, std::uint64_t size) {
         std::ifstream in(path, std::ios::binary);
-        if (!in) throw Fault(path + ": " + std::strerror(errno));
+        if (!in) throw ImageFault(path + ": " + std::strerror(errno));
         std::string chunk(kCopyChunk, '\0');
         for (std::uint64_t left = size; left > 0;) {
             const std::uint64_t want = std::min<std::uint64_t>(left, chunk.size());
             in.read(chunk.data(), std::streamsize(want));
             if (std::uint64_t(in.gcount()) != want) {
-                throw Fault(path + ": cannot read it whole (did it change?)");
+                throw ImageFault(path + ": cannot read it whole (did it change?)");
             }
             Write(std::string_view(chunk).substr(0, want));
             left -= want;
@@ -552,4 +552,4 @@ std::uint32_t ImageChecksum(const std::string& image) {
     return sum.Value();
 }
 
-}  // namespace makeshow
+}  // namespace program_media

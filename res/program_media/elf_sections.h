@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace program_media {
+
 struct FileSection {
     std::string name;
     std::uint64_t offset;  // from the start of the file
@@ -31,3 +33,5 @@ struct MediaSectionKey {
 };
 // The type and identifier a media section's name carries, if it is one.
 std::optional<MediaSectionKey> ParseMediaSectionName(const std::string& name);
+
+}  // namespace program_media
