@@ -15,8 +15,4 @@ void WaitUntil(FrameTimeline::Ticks due);
 // The music of the show as heard now: none, not heard yet, or how far into the track it is.
 FrameTimeline::Music MusicNow();
 
-// Holds the thread until the frame written since the last one is due on the show's timeline.
-// True: show it now. False: the music is already past it, and it is not shown at all.
-bool WaitForNextFrame();
-
 }  // namespace platform::frame_clock

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "console_command.h"
-#include "frame_clock.h"
+#include "frame_pacing.h"
 #include "platform/api.h"
 #include "show_format.h"
 #include "signal_cleanup.h"

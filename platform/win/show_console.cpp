@@ -4,14 +4,14 @@
 #include <string>
 
 #include "console_painter.h"
-#include "frame_clock.h"
+#include "frame_pacing.h"
 #include "interrupt.h"
 #include "output_catch.h"
 #include "platform/api.h"
 #include "screen_snapshot.h"
 #include "show_format.h"
-#include "show_timing.h"
 #include "virtual_console.h"
+#include "wait_timer.h"
 
 namespace platform::show_console {
 namespace {
@@ -157,7 +157,7 @@ void Restore() {
         std::fputs(Held().TextToCursor().c_str(), stdout);
     }
     std::fflush(stdout);
-    frame_clock::EndShowTiming();
+    frame_clock::RestoreTimerResolution();
 }
 
 void RestoreAfterInterrupt() {
@@ -170,7 +170,7 @@ void RestoreAfterInterrupt() {
         }
         GiveScreenBack();
     }
-    frame_clock::EndShowTiming();
+    frame_clock::RestoreTimerResolution();
 }
 
 }  // namespace platform::show_console

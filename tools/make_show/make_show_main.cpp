@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "asset_rules.h"
-#include "exit_cleanup.h"
 #include "fault.h"
 #include "frame_text.h"
+#include "leftovers.h"
 #include "media_probe.h"
 #include "music_track.h"
 #include "options.h"
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
         std::cerr << ToolName() << ": " << parsed.error << " (see " << ToolName() << " --help)\n";
         return 2;
     }
-    InstallExitCleanup();
+    CatchStopSignals();
     try {
         return parsed.options.files ? WriteShowFiles(parsed.options)
                                     : WritePrograms(parsed.options);

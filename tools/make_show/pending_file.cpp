@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "exit_cleanup.h"
 #include "fault.h"
+#include "leftovers.h"
 #include "subprocess.h"
 
 namespace makeshow {

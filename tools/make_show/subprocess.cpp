@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "exit_cleanup.h"
 #include "fault.h"
+#include "leftovers.h"
 
 namespace makeshow {
 

@@ -1,5 +1,7 @@
 // The pacing both halves share: the wait for each frame's moment, and the pause after a frame.
 
+#include "frame_pacing.h"
+
 #include "frame_clock.h"
 #include "platform/api.h"
 

@@ -1,4 +1,4 @@
-#include "exit_cleanup.h"
+#include "leftovers.h"
 
 #include <limits.h>
 #include <signal.h>
@@ -48,7 +48,7 @@ void OnStopSignal(int signal_number) {
 
 }  // namespace
 
-void InstallExitCleanup() {
+void CatchStopSignals() {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) posix::InstallHandler(s, OnStopSignal);
     posix::InstallHandler(SIGPIPE, SIG_IGN);
 }

@@ -10,7 +10,7 @@
 namespace makeshow {
 
 // Catches the stop signals; a broken pipe becomes a write error instead of a silent death.
-void InstallExitCleanup();
+void CatchStopSignals();
 
 // Keeps `path` (a file, or an empty folder) for removal on a signal; a handle to forget it by.
 int RememberForRemoval(const std::string& path, bool folder);
