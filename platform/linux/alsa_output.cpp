@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "audio_output.h"
+#include "audio_drivers.h"
 #include "frame_clock.h"
 
 namespace platform::audio {

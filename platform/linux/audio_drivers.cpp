@@ -1,4 +1,4 @@
-#include "audio_output.h"
+#include "audio_drivers.h"
 
 namespace platform::audio {
 namespace {

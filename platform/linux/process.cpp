@@ -1,6 +1,5 @@
-// Process information: the program's own module and its command line.
-
-#include <unistd.h>
+// Process information on Linux: the program's own module (where the linker put its image) and
+// its command line (from /proc).
 
 #include <fstream>
 #include <iterator>
@@ -37,8 +36,4 @@ LPSTR GetCommandLineA() {
         return joined;
     }();
     return command_line.data();
-}
-
-DWORD GetCurrentProcessId() {
-    return static_cast<DWORD>(getpid());
 }

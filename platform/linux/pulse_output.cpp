@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "audio_output.h"
+#include "audio_drivers.h"
 #include "frame_clock.h"
 
 namespace platform::audio {

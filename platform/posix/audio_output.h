@@ -1,6 +1,7 @@
 #pragma once
-// Where decoded music goes: the PulseAudio server, or ALSA's default device when there is no
-// server. One playback thread feeds an output; Interrupt may come from any thread.
+// Where decoded music goes: one of the system's sound outputs, which each system's half provides
+// (on Linux the PulseAudio server, or ALSA's default device when there is no server). One
+// playback thread feeds an output; Interrupt may come from any thread.
 
 #include <atomic>
 #include <cstddef>
@@ -70,15 +71,9 @@ class Output {
     Ticks track_start_{};
 };
 
-// The first output that opens: the PulseAudio server, else ALSA's default device. Null when
-// neither does. Prints nothing either way. Takes up to a second when a server does not answer,
-// so it is called on the playback thread.
+// The first of the system's outputs that opens, in the order its half tries them. Null when
+// none does. Prints nothing either way. Takes up to a second when a server does not answer, so
+// it is called on the playback thread. Defined by the system's half.
 std::unique_ptr<Output> OpenOutput(const PcmFormat& format);
-
-// The drivers OpenOutput tries, each null when its way out does not open. A driver sets
-// `stop` when no later one should be tried: a sound server that took the connection but did
-// not answer in time would hold ALSA's default device too, which most systems route to it.
-std::unique_ptr<Output> OpenPulseOutput(const PcmFormat& format, bool& stop);
-std::unique_ptr<Output> OpenAlsaOutput(const PcmFormat& format, bool& stop);
 
 }  // namespace platform::audio

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "c_library.h"
 #include "frame_clock.h"
 
 namespace platform::audio {
@@ -101,7 +102,7 @@ Output* Playback::OpenedOutput() {
 }
 
 void Playback::Run() {
-    pthread_setname_np(pthread_self(), "starshow-music");
+    c_library::NameThisThread("starshow-music");
     // However the playing ends, nothing more is heard.
     struct Ended {
         HeardClock& heard;

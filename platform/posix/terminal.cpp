@@ -1,7 +1,6 @@
 #include "terminal.h"
 
 #include <signal.h>
-#include <stdio_ext.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "c_library.h"
 #include "show_format.h"
 #include "signal_cleanup.h"
 #include "terminal_painter.h"
@@ -74,9 +74,7 @@ class TerminalConsole {
             return;
         }
         std::fflush(stdout);
-        cookie_io_functions_t io = {};
-        io.write = &TerminalConsole::OnStreamWrite;
-        FILE* stream = fopencookie(this, "w", io);
+        FILE* stream = c_library::OpenWriteStream(this, &TerminalConsole::OnStreamWrite);
         if (stream == nullptr) return;
         setvbuf(stream, nullptr, _IONBF, 0);
         original_stdout_ = stdout;
@@ -251,7 +249,7 @@ void Clear(bool show) {
         return;
     }
     if (!show) {
-        __fpurge(stdout);  // the frame, still held by the stream
+        c_library::DropUnwritten(stdout);  // the frame, still held by the stream
         return;
     }
     std::fputc('\f', stdout);
