@@ -13,6 +13,7 @@
 
 #include "platform/api.h"
 #include "signal_cleanup.h"
+#include "track_file.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ HANDLE CreateFileA(LPCSTR file_name, DWORD desired_access, DWORD /*share_mode*/,
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    platform::signal_cleanup::SetOwnedFile(file_name, st.st_dev, st.st_ino);
+    platform::track_file::Made(file_name, st.st_dev, st.st_ino);
     return new FileBeingWritten{fd, file_name, false};
 }
 
@@ -78,9 +79,9 @@ BOOL CloseHandle(HANDLE object) {
 }
 
 BOOL DeleteFileA(LPCSTR file_name) {
-    if (file_name == nullptr || !platform::signal_cleanup::IsOwnedFile(file_name)) return FALSE;
+    if (file_name == nullptr || !platform::track_file::Is(file_name)) return FALSE;
     if (unlink(file_name) != 0) return FALSE;
-    platform::signal_cleanup::ClearOwnedFile();
+    platform::track_file::Forget();
     return TRUE;
 }
 
@@ -95,11 +96,3 @@ DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer) {
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
     return static_cast<DWORD>(folder.size());
 }
-
-namespace platform {
-
-// Nothing to do: CreateFileA registers each file it makes from the moment the file exists, and
-// arms the signal handlers that remove it.
-void RemoveOnInterrupt(const char* /*path*/) {}
-
-}  // namespace platform

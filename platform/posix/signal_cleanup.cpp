@@ -1,7 +1,6 @@
 #include "signal_cleanup.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +11,11 @@
 #include <initializer_list>
 
 #include "signal_action.h"
+#include "track_file.h"
 
 namespace platform::signal_cleanup {
 namespace {
 
-constexpr int kMaxPath = 512;
 constexpr int kMaxScreenBytes = 128;
 
 struct Registry {
@@ -28,26 +27,10 @@ struct Registry {
     volatile sig_atomic_t has_input_mode = 0;
     int input_fd = -1;
     termios input_mode = {};
-
-    volatile sig_atomic_t has_owned = 0;
-    char owned_path[kMaxPath] = {};
-    dev_t owned_device = 0;
-    ino_t owned_inode = 0;
 };
 
 Registry registry;
 volatile sig_atomic_t continued = 0;
-
-void CopyPath(char (&to)[kMaxPath], const char* from) {
-    std::strncpy(to, from, kMaxPath - 1);
-    to[kMaxPath - 1] = '\0';
-}
-
-bool StillOwned(const char* path) {
-    struct stat st;
-    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == registry.owned_device &&
-           st.st_ino == registry.owned_inode;
-}
 
 void WriteAll(int fd, const char* p, int left) {
     while (left > 0) {
@@ -74,7 +57,7 @@ void GiveTerminalBack() {
 
 void UndoEverything() {
     GiveTerminalBack();
-    if (registry.has_owned && StillOwned(registry.owned_path)) unlink(registry.owned_path);
+    track_file::RemoveForSignal();
 }
 
 void OnTerminatingSignal(int signal_number) {
@@ -154,22 +137,6 @@ void FailedOutput(const char* stream, int error) {
     std::fprintf(stderr, "starshow: %s: %s\n", stream, std::strerror(error != 0 ? error : EIO));
     std::fflush(stderr);
     std::exit(1);
-}
-
-void SetOwnedFile(const char* path, dev_t device, ino_t inode) {
-    registry.has_owned = 0;
-    CopyPath(registry.owned_path, path);
-    registry.owned_device = device;
-    registry.owned_inode = inode;
-    registry.has_owned = 1;
-}
-
-void ClearOwnedFile() {
-    registry.has_owned = 0;
-}
-
-bool IsOwnedFile(const char* path) {
-    return registry.has_owned && std::strcmp(path, registry.owned_path) == 0 && StillOwned(path);
 }
 
 }  // namespace platform::signal_cleanup

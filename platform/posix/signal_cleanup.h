@@ -1,11 +1,10 @@
 #pragma once
 // What must be undone when the process is ended by a signal (Ctrl-C, SIGTERM, SIGHUP, a reader
 // that went away) or fails to write its output: the terminal's screen and input mode, and the
-// file this process made. Ctrl-Z gives the user the terminal back as it was found; the show
-// takes it again only once it is back in the terminal's foreground.
-// Everything is kept in fixed storage so the handler does only async-signal-safe work.
+// show's temporary track (track_file.h). Ctrl-Z gives the user the terminal back as it was found;
+// the show takes it again only once it is back in the terminal's foreground. Everything is kept in
+// fixed storage so the handler does only async-signal-safe work.
 
-#include <sys/types.h>
 #include <termios.h>
 
 namespace platform::signal_cleanup {
@@ -34,12 +33,5 @@ bool InForeground(int fd);
 // registered and ends the process, with status 1 (or as SIGPIPE would, for a reader that went
 // away).
 [[noreturn]] void FailedOutput(const char* stream, int error);
-
-// A file this process made: removed at a signal or a failed output, and only while it is still
-// the same file.
-void SetOwnedFile(const char* path, dev_t device, ino_t inode);
-void ClearOwnedFile();
-// Whether `path` is the file this process made.
-bool IsOwnedFile(const char* path);
 
 }  // namespace platform::signal_cleanup
