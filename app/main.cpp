@@ -9,11 +9,15 @@
 #include "driver.h"
 #include "frame_player.h"
 #include "platform/api.h"
+#include "show_format.h"
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[], [[maybe_unused]] char* envp[]) {
     int nRetCode = 0;
 
-    platform::system("mode con cols=80 lines=30");
+    char mode[32];
+    std::snprintf(mode, sizeof mode, "mode con cols=%d lines=%d", show_format::kColumns,
+                  show_format::kRows);
+    platform::system(mode);
     platform::system("color 0F");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 

@@ -22,10 +22,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/../platform/${STARSHOW_PLATFORM}/embed_resour
 
 function(starshow_add_program name)
     cmake_parse_arguments(ARG "NO_APPLICATION" "FRAMES;MUSIC;OUTPUT_DIRECTORY" "DEPENDS" ${ARGN})
+    # The asset check takes each medium by its role in the media table: --frames F --music M.
+    set(checked "")
+    foreach(role IN LISTS STARSHOW_MEDIA_ROLES)
+        string(TOUPPER "${role}" keyword)
+        list(APPEND checked --${role} "${ARG_${keyword}}")
+    endforeach()
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_assets.checked")
     add_custom_command(OUTPUT "${stamp}"
-        COMMAND "${STARSHOW_ASSET_CHECK}" --frames "${ARG_FRAMES}" --music "${ARG_MUSIC}"
-                --stamp "${stamp}"
+        COMMAND "${STARSHOW_ASSET_CHECK}" ${checked} --stamp "${stamp}"
         DEPENDS "${ARG_FRAMES}" "${ARG_MUSIC}" ${STARSHOW_ASSET_CHECK_TARGET} ${ARG_DEPENDS}
         COMMENT "Checking the show's assets for ${name}"
         VERBATIM)
@@ -53,7 +58,7 @@ function(starshow_add_program name)
     starshow_embed_resources(${name} ${media})
     # The platform half's own start of a program, where it has one.
     if(COMMAND starshow_program_start)
-        starshow_program_start(${name} ${media})
+        starshow_program_start(${name})
     endif()
     if(ARG_OUTPUT_DIRECTORY)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}")

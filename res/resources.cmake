@@ -2,10 +2,19 @@
 # other systems are made from. Every entry is in language 2052 (0x0804, Chinese Simplified).
 set(STARSHOW_RESOURCE_LANGUAGE 2052)
 
-# The media, as named types: type name, numeric identifier, file. The build chooses the files.
-macro(starshow_media_resources out frames music)
-    set(${out} TXT 102 "${frames}" MP3 103 "${music}")
-endmacro()
+# The media, as named types: type name, numeric identifier, file, in the media table's order
+# (media_table.cmake). The build chooses the files.
+include("${CMAKE_CURRENT_LIST_DIR}/media_table_target.cmake")
+function(starshow_media_resources out frames music)
+    set(entries "")
+    foreach(role type id IN ZIP_LISTS STARSHOW_MEDIA_ROLES STARSHOW_MEDIA_TYPES STARSHOW_MEDIA_IDS)
+        if(NOT role MATCHES "^(frames|music)$")
+            message(FATAL_ERROR "the media table's role ${role} has no file here")
+        endif()
+        list(APPEND entries ${type} ${id} "${${role}}")
+    endforeach()
+    set(${out} ${entries} PARENT_SCOPE)
+endfunction()
 
 # Windows only: the application icon (group 111, images 1 and 2) and the version record 1.
 set(STARSHOW_ICON_GROUP_ID 111)

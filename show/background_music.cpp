@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "embedded_resource.h"
-#include "media.h"
+#include "media_table.h"
 #include "platform/api.h"
 
 namespace {
+
+// The temporary copy of the music track, in the current directory.
+constexpr char kTemporaryAudioFile[] = "2.mp3";
 
 // How many names in the temporary folder are tried before the show goes without music.
 constexpr unsigned kTemporaryNames = 10;
@@ -55,7 +58,8 @@ bool WriteOwnFile(EmbeddedResource track) {
 }  // namespace
 
 void StartBackgroundMusic() {
-    EmbeddedResource track = LoadEmbeddedResource(kMusicType, kMusicId);
+    EmbeddedResource track =
+        LoadEmbeddedResource(media_table::kMusic.asked, media_table::kMusic.id);
 
     // Only a file this run wrote is ever played or removed: never one that was there before.
     if (!WriteOwnFile(track)) {

@@ -5,12 +5,13 @@
 
 #include "afx.h"
 #include "background_music.h"
-#include "media.h"
+#include "media_table.h"
 #include "platform/api.h"
 #include "show_format.h"
 
 void RunShow() {
-    EmbeddedResource frames = LoadEmbeddedResource(kFramesType, kFramesId);
+    EmbeddedResource frames =
+        LoadEmbeddedResource(media_table::kFrames.asked, media_table::kFrames.id);
     StartBackgroundMusic();
     PlayFrames(frames);
 }

@@ -1,8 +1,8 @@
 // The program's start on Linux, before main and before anything touches the terminal: --help
 // and --version are answered as command-line programs answer them, and a program that cannot
 // read its show from its own file says so in one line instead of playing an empty one. Every
-// other argument is left alone, for the show ignores them. The build gives the names of the
-// show's sections (STARSHOW_SHOW_SECTIONS) and the version (STARSHOW_VERSION).
+// other argument is left alone, for the show ignores them. The show's sections are the media
+// table's; the build gives the version (STARSHOW_VERSION).
 
 #include <algorithm>
 #include <cerrno>
@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "elf_sections.h"
+#include "media_table.h"
 #include "program_file.h"
 
 namespace {
-
-constexpr const char* kShowSections[] = {STARSHOW_SHOW_SECTIONS};
 
 constexpr char kUsage[] =
     "Usage: starshow [--help | --version]\n"
@@ -33,7 +33,8 @@ void Answer(const char* text) {
 // What is wrong with the show in the program's file, or "".
 std::string ShowFault(const ProgramFile& file) {
     if (!file.fault.empty()) return file.fault;
-    for (const char* wanted : kShowSections) {
+    for (const media_table::Medium& medium : media_table::kAll) {
+        const std::string wanted = program_media::MediaSectionName(medium.type, medium.id);
         if (std::none_of(file.sections.begin(), file.sections.end(),
                          [&](const program_media::FileSection& s) { return s.name == wanted; })) {
             return std::string("its show is missing (no section ") + wanted + ": was it stripped?)";

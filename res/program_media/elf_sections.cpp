@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "media_table.h"
+
 namespace program_media {
 namespace {
 
-constexpr char kMediaPrefix[] = ".starshow.";
+using media_table::kSectionPrefix;
 constexpr unsigned char kOwnClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
 
 template <typename T>
@@ -63,12 +65,12 @@ std::vector<FileSection> ElfSections(std::span<const unsigned char> file) {
 }
 
 std::string MediaSectionName(const std::string& type, unsigned id) {
-    return kMediaPrefix + type + "." + std::to_string(id);
+    return kSectionPrefix + type + "." + std::to_string(id);
 }
 
 std::optional<MediaSectionKey> ParseMediaSectionName(const std::string& name) {
-    if (!name.starts_with(kMediaPrefix)) return std::nullopt;
-    const std::string rest = name.substr(sizeof kMediaPrefix - 1);
+    if (!name.starts_with(kSectionPrefix)) return std::nullopt;
+    const std::string rest = name.substr(sizeof kSectionPrefix - 1);
     const std::size_t dot = rest.rfind('.');
     if (dot == std::string::npos || dot == 0) return std::nullopt;
     unsigned id = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The named sections of an ELF file of this machine's kind, read from its bytes. The show's media
-// travel in sections the loader never maps (".starshow.<TYPE>.<id>"), added to the program after
-// linking and replaced in a copy of it by starshow-make, both with objcopy.
+// travel in sections the loader never maps (".starshow.<TYPE>.<id>", the prefix as
+// res/media_table.cmake gives it), added to the program after linking and replaced in a copy of
+// it by starshow-make, both with objcopy.
 
 #include <cstdint>
 #include <optional>

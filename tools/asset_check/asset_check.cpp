@@ -1,6 +1,7 @@
 // asset_check --frames FILE --music FILE [--stamp FILE]
 // Checks the show's assets before they are embedded; a fault stops the build with a message
-// naming the file, the fault and its byte offset.
+// naming the file, the fault and its byte offset. An option per row of the media table, its
+// role; the rule is what the row holds.
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "asset_rules.h"
+#include "media_table.h"
 
 namespace {
 
@@ -22,7 +24,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::move(out).str();
 }
 
-bool Check(const std::string& path, std::optional<AssetFault> (*rule)(std::string_view)) {
+using Rule = std::optional<AssetFault> (*)(std::string_view);
+
+// The rule for what a medium holds; null when there is none.
+Rule RuleFor(const std::string& holds) {
+    if (holds == "frames-text") return CheckFramesText;
+    if (holds == "mp3-track") return CheckMp3Stream;
+    return nullptr;
+}
+
+bool Check(const std::string& path, Rule rule) {
     std::optional<std::string> bytes = ReadWholeFile(path);
     if (!bytes) {
         std::fprintf(stderr, "%s: error: cannot read the file\n", path.c_str());
@@ -39,14 +50,25 @@ bool Check(const std::string& path, std::optional<AssetFault> (*rule)(std::strin
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    std::string usage = "usage: asset_check";
+    for (const media_table::Medium& medium : media_table::kAll) {
+        if (RuleFor(medium.holds) == nullptr) {
+            std::fprintf(stderr, "asset_check: no rule for what the %s hold (%s)\n", medium.role,
+                         medium.holds);
+            return 2;
+        }
+        usage += std::string(" --") + medium.role + " FILE";
+    }
     bool ok = true;
     std::string stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--frames") {
-            ok = Check(argv[i + 1], CheckFramesText) && ok;
-        } else if (option == "--music") {
-            ok = Check(argv[i + 1], CheckMp3Stream) && ok;
+        const media_table::Medium* medium = nullptr;
+        for (const media_table::Medium& m : media_table::kAll) {
+            if (option == std::string("--") + m.role) medium = &m;
+        }
+        if (medium != nullptr) {
+            ok = Check(argv[i + 1], RuleFor(medium->holds)) && ok;
         } else if (option == "--stamp") {
             stamp = argv[i + 1];
         } else {
@@ -55,7 +77,7 @@ int main(int argc, char* argv[]) {
         }
     }
     if (argc < 3 || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: asset_check --frames FILE --music FILE [--stamp FILE]\n");
+        std::fprintf(stderr, "%s [--stamp FILE]\n", usage.c_str());
         return 2;
     }
     if (!ok) return 1;

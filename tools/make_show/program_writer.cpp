@@ -13,6 +13,7 @@
 
 #include "elf_sections.h"
 #include "fault.h"
+#include "media_table.h"
 #include "pe_resources.h"
 #include "subprocess.h"
 
@@ -22,9 +23,11 @@ using namespace program_media;
 
 namespace {
 
-// The show's media in every program: a frames text and an MP3 track, as named resource types.
-const ResourceName kFramesType{"TXT", 0}, kFramesName{"", 102};
-const ResourceName kMusicType{"MP3", 0}, kMusicName{"", 103};
+// The show's media in every program, as the media table has them: named resource types.
+const ResourceName kFramesType{media_table::kFrames.type, 0},
+    kFramesName{"", std::uint16_t(media_table::kFrames.id)};
+const ResourceName kMusicType{media_table::kMusic.type, 0},
+    kMusicName{"", std::uint16_t(media_table::kMusic.id)};
 
 std::string LinuxSection(const ResourceName& type, const ResourceName& name) {
     return MediaSectionName(type.text, name.id);
