@@ -10,7 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "signal_action.h"
+#include "posix/signal_action.h"
 #include "track_file.h"
 
 namespace platform::signal_cleanup {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fault.h"
-#include "signal_action.h"
+#include "posix/signal_action.h"
 
 namespace makeshow {
 

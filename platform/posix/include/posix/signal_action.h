@@ -1,5 +1,5 @@
 // Catching a signal and ending with its default action after tidying up, one way for the
-// program's Linux half and for make-show. Async-signal-safe throughout.
+// program's POSIX half and for make-show. Async-signal-safe throughout.
 #pragma once
 
 #include <signal.h>
