@@ -14,8 +14,9 @@ namespace platform {
 // the picture without the screen going blank in between.
 int system(const char* command);
 
-// The pause after a frame has been written: `milliseconds`, or none when the music has already
-// passed that frame and it will not be shown.
+// The pause after a frame has been written: `milliseconds`; none until the show's first frame
+// has been shown (it comes at once, or with the first sound), and none when the music has
+// already passed the frame and it will not be shown.
 void Sleep(DWORD milliseconds);
 
 // The show's pictures keep time with the track that `device` (opened and playing) plays: while
