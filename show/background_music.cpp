@@ -15,7 +15,7 @@ constexpr char kTemporaryAudioFile[] = "2.mp3";
 constexpr unsigned kTemporaryNames = 10;
 
 // The file this run wrote the track to; empty when it wrote none, or has removed it.
-char own_file[MAX_PATH] = "";
+char track_file[MAX_PATH] = "";
 
 enum class Written { kYes, kNameTaken, kFailed };
 
@@ -37,18 +37,18 @@ Written WriteTrack(const char* path, EmbeddedResource track) {
 
 // Writes the track to "2.mp3" in the current folder or, where that name is taken or cannot be
 // written, to a new file of its own in the system's temporary folder. False when neither works.
-bool WriteOwnFile(EmbeddedResource track) {
-    std::snprintf(own_file, sizeof own_file, "%s", kTemporaryAudioFile);
-    if (WriteTrack(own_file, track) == Written::kYes) return true;
+bool WriteTrackFile(EmbeddedResource track) {
+    std::snprintf(track_file, sizeof track_file, "%s", kTemporaryAudioFile);
+    if (WriteTrack(track_file, track) == Written::kYes) return true;
     char folder[MAX_PATH];
     const DWORD length = GetTempPathA(MAX_PATH, folder);
     if (length == 0 || length >= MAX_PATH) return false;
     for (unsigned n = 0; n < kTemporaryNames; ++n) {
         const int length_used =
-            std::snprintf(own_file, sizeof own_file, "%sstarshow-%lu-%u.mp3", folder,
+            std::snprintf(track_file, sizeof track_file, "%sstarshow-%lu-%u.mp3", folder,
                           static_cast<unsigned long>(GetCurrentProcessId()), n);
-        if (length_used < 0 || length_used >= static_cast<int>(sizeof own_file)) return false;
-        const Written result = WriteTrack(own_file, track);
+        if (length_used < 0 || length_used >= static_cast<int>(sizeof track_file)) return false;
+        const Written result = WriteTrack(track_file, track);
         if (result == Written::kYes) return true;
         if (result == Written::kFailed) break;
     }
@@ -62,13 +62,13 @@ void StartBackgroundMusic() {
         LoadEmbeddedResource(media_table::kMusic.asked, media_table::kMusic.id);
 
     // Only a file this run wrote is ever played or removed: never one that was there before.
-    if (!WriteOwnFile(track)) {
-        own_file[0] = '\0';
+    if (!WriteTrackFile(track)) {
+        track_file[0] = '\0';
         return;
     }
 
     MCI_OPEN_PARMSA open = {};
-    open.lpstrElementName = own_file;
+    open.lpstrElementName = track_file;
     if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)) != 0) {
         return;
     }
@@ -84,5 +84,5 @@ void CloseBackgroundMusic() {
 }
 
 void RemoveBackgroundMusicFile() {
-    if (own_file[0] != '\0' && DeleteFileA(own_file) != FALSE) own_file[0] = '\0';
+    if (track_file[0] != '\0' && DeleteFileA(track_file) != FALSE) track_file[0] = '\0';
 }

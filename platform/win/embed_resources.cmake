@@ -7,16 +7,12 @@ set(_starshow_rc_template "${CMAKE_CURRENT_LIST_DIR}/../../res/starshow.rc.in")
 function(starshow_embed_resources target)
     set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/resources.rc")
     set(STARSHOW_TARGET ${target})
+    starshow_media_entries(types ids files ${ARGN})
     set(STARSHOW_MEDIA_LINES "")
-    set(files "")
-    set(entries ${ARGN})
-    while(entries)
-        list(POP_FRONT entries type id file)
-        get_filename_component(file "${file}" ABSOLUTE)
-        list(APPEND files "${file}")
+    foreach(type id file IN ZIP_LISTS types ids files)
         # A resource script line names the resource first, then its type.
         string(APPEND STARSHOW_MEDIA_LINES "${id} ${type} \"${file}\"\n")
-    endwhile()
+    endforeach()
 
     # A language identifier is a primary language (low 10 bits) and a sublanguage above it.
     math(EXPR STARSHOW_LANGUAGE_PRIMARY "${STARSHOW_RESOURCE_LANGUAGE} & 0x3FF"
