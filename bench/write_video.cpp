@@ -1,0 +1,22 @@
+// write_video FRAMES MUSIC SCALE OUT: the show's video writer alone, as bench/share_video times it.
+#include <cstdio>
+#include <string>
+
+#include "exit_cleanup.h"
+#include "fault.h"
+#include "video_writer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: write_video FRAMES MUSIC SCALE OUT\n");
+        return 2;
+    }
+    makeshow::InstallExitCleanup();
+    try {
+        makeshow::WriteVideo(argv[1], argv[2], std::stoi(argv[3]), argv[4]);
+    } catch (const makeshow::Fault& fault) {
+        std::fprintf(stderr, "write_video: %s\n", fault.what());
+        return 1;
+    }
+    return 0;
+}
