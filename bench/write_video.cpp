@@ -1,5 +1,7 @@
-// write_video FRAMES MUSIC SCALE OUT: the show's video writer alone, as bench/share_video times it.
+// write_video FRAMES MUSIC SCALE OUT: the show's video writer alone, as bench/share_video times
+// it. Prints the writer's own peak memory (kB), ffmpeg's not included.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "exit_cleanup.h"
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
     } catch (const makeshow::Fault& fault) {
         std::fprintf(stderr, "write_video: %s\n", fault.what());
         return 1;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) std::printf("%ld\n", std::stol(line.substr(6)));
     }
     return 0;
 }
