@@ -102,7 +102,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies come from the programs' own libraries, through dpkg-shlibdeps, and
-# the tools starshow-make runs: ffmpeg to read videos, objcopy to put a show in a program.
+# what starshow-make uses besides: ffmpeg to read and write videos, objcopy to put a show in a
+# program, and the font a show's video is drawn in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, binutils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, binutils, fonts-dejavu-core")
 include(CPack)
