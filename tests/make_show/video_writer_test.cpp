@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -210,8 +211,9 @@ TEST_P(VideoTiming, EachFrameOnScreenAtItsMomentUntilTheSoundEnds) {
 
     // Just after each frame's moment and just before the next one's; the last frame stays.
     std::vector<double> moments;
-    for (int k = 0; k < c.frames; ++k)
+    for (int k = 0; k < c.frames; ++k) {
         moments.insert(moments.end(), {k * kFrame + 0.002, (k + 1) * kFrame - 0.002});
+    }
     moments.push_back(show_end - 0.01);
     for (const double t : moments) {
         const int due = std::min<int>(
