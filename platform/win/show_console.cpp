@@ -154,15 +154,21 @@ int RunCommand(const char* command, const ConsoleCommand& parsed) {
         std::fflush(nullptr);
         return std::system(command);
     }
-    Held().Write(Catch().Take());
-    errors_written += Errors().Take();
-    Catch().Lend(show_screen);
-    Errors().Lend(show_screen);
-    command_running = true;
+    {
+        const interrupt_gate::Turn turn;
+        if (!turn) return 0;
+        Held().Write(Catch().Take());
+        errors_written += Errors().Take();
+        Catch().Lend(show_screen);
+        Errors().Lend(show_screen);
+        command_running = true;
+    }
     const int status = std::system(command);
     command_running = false;
-    Errors().Resume();
-    Catch().Resume();
+    if (const interrupt_gate::Turn turn; turn) {
+        Errors().Resume();
+        Catch().Resume();
+    }
     // The console the show holds takes the size the show asks for, whether or not the window
     // could take it (Windows Terminal and Wine's console keep theirs).
     if (parsed.verb == ConsoleCommand::Verb::kMode && parsed.valid) {
@@ -176,11 +182,13 @@ void PresentFrame() {
     // A frame the music has already passed is not drawn late, nor written to a stream.
     const bool show = frame_clock::WaitForNextFrame();
     if (show_screen != nullptr) {
+        const interrupt_gate::Turn turn;
+        if (!turn) return;
         const std::string frame = Catch().Take();
         errors_written += Errors().Take();
         if (!show) return;
         Held().Write(frame);
-        if (const interrupt_gate::Turn turn; turn) Painter().Paint(show_screen, Held());
+        Painter().Paint(show_screen, Held());
         Held().Clear();
         frame_shown = true;
     } else if (!show) {

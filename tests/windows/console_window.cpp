@@ -118,6 +118,18 @@ bool OnPath(const std::string& tool) {
     return false;
 }
 
+// A file of /proc; empty once its process has gone (reading it then fails).
+std::string ProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(fd);
+    return n < 0 ? std::string() : text;
+}
+
 // The Wine process of a program named `program_name` in `prefix`, or -1: Wine shows a program's
 // Windows path as its command line.
 pid_t FindProgram(const std::string& program_name, const std::string& prefix) {
@@ -127,11 +139,9 @@ pid_t FindProgram(const std::string& program_name, const std::string& prefix) {
     while (dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
         const std::string dir = std::string("/proc/") + entry->d_name;
-        std::ifstream in(dir + "/cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), {});
+        const std::string line = ProcFile(dir + "/cmdline");
         if (!line.substr(0, line.find('\0')).ends_with("\\" + program_name)) continue;
-        std::ifstream environment(dir + "/environ", std::ios::binary);
-        const std::string env((std::istreambuf_iterator<char>(environment)), {});
+        const std::string env = ProcFile(dir + "/environ");
         if (env.find(std::string("WINEPREFIX=") + prefix + '\0') == std::string::npos) continue;
         found = pid_t(std::atoi(entry->d_name));
         break;
