@@ -16,7 +16,6 @@ class OutputCatch {
         : stream_(stream), standard_handle_(standard_handle) {}
     // The stream into the pipe from now on; false (and nothing changed) where it cannot be.
     bool Begin();
-    bool caught() const { return pipe_ != nullptr; }
     // Everything written since the last call.
     std::string Take();
     // Until Resume(): the stream, and the standard handle a command inherits, go to `console`,
