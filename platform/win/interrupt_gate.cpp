@@ -1,7 +1,5 @@
 #include "interrupt_gate.h"
 
-#include <atomic>
-
 #include "platform/api.h"
 
 namespace platform {
@@ -11,8 +9,8 @@ namespace {
 struct Gate {
     Gate() { InitializeCriticalSection(&lock); }
     CRITICAL_SECTION lock;
-    // Read inside the lock: true only on the handler's own thread, which holds it for good.
-    std::atomic<bool> closed{false};
+    // Set by the handler once it holds the lock for good: only its own thread gets in to see it.
+    bool closed = false;
 };
 
 Gate& TheGate() {
