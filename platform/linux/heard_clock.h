@@ -39,8 +39,8 @@ class HeardClock {
 
     mutable std::mutex mutex_;
     enum class State { kNone, kOpening, kQueued, kHeard } state_ = State::kNone;
-    Ticks begun_{};  // when the track's start would have been heard, played from there on
-    Ticks from_{};   // where in the track the output last started
+    Ticks begun_{};       // when the track's start would have been heard, played from there on
+    Ticks from_{};        // where in the track the output last started
     bool stale_ = false;  // the output still reports from before a seek
     Ticks written_{};
     Ticks position_{};

@@ -47,8 +47,8 @@ FrameTimeline::Music frame_clock::MusicNow() {
 void frame_clock::BringMusicTo(FrameTimeline::Ticks position) {
     if (followed == 0) return;
     MCI_PLAY_PARMS play = {};
-    play.dwFrom = static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
+    play.dwFrom =
+        static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
     // A track that cannot go on from there (past its end) no longer keeps the show's time.
     if (mciSendCommandA(followed, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
         followed = 0;

@@ -61,8 +61,8 @@ TEST_F(StoppedServer, ForFiveSecondsTheFramesKeepComingAndTheMusicIsBroughtToThe
     }
     EXPECT_LE(longest_ms, 1100) << "the pictures stood still";
 
-    const std::vector<double> offsets = test::ClickOffsets(
-        frames, recording_.StopAndFindClicks(), kClickEvery, continued + 1s);
+    const std::vector<double> offsets =
+        test::ClickOffsets(frames, recording_.StopAndFindClicks(), kClickEvery, continued + 1s);
     ASSERT_GE(offsets.size(), 8u) << "too few clicks heard after the server went on";
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         EXPECT_LT(std::abs(offsets[i]), kFrameMs) << "click " << i << " of those measured";
@@ -73,7 +73,8 @@ TEST_F(StoppedServer, ForGoodTheShowEndsAtItsLengthAndSaysGoodbye) {
     show_.Read(3s);
     ASSERT_FALSE(show_.frames().empty()) << "no frame came";
     server_.Stop();
-    const int status = show_.Finish(std::chrono::duration_cast<std::chrono::milliseconds>(kShowLength) + 10s);
+    const int status =
+        show_.Finish(std::chrono::duration_cast<std::chrono::milliseconds>(kShowLength) + 10s);
     const Clock::time_point ended = Clock::now();
     EXPECT_EQ(test::ShellStatus(status), 0);
     EXPECT_LE(Ms(ended - show_.frames().front().at), Ms(kShowLength + 1s))

@@ -166,8 +166,8 @@ struct Player {
     FrameTimeline::Music At(Ticks now) const {
         if (now < base_at) return {State::kStarting};
         // Time stood still does not count.
-        const Ticks stood = std::max(Ticks::zero(), std::min(now, still_until) -
-                                                        std::max(base_at, still_from));
+        const Ticks stood =
+            std::max(Ticks::zero(), std::min(now, still_until) - std::max(base_at, still_from));
         return Heard(base_position + (now - base_at) - stood);
     }
     void BringTo(Ticks now, Ticks position) {
