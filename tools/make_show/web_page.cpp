@@ -40,6 +40,25 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// The first frame as the page's text: its lines, each byte the character of the same code
+// point, as the page's script draws every frame.
+std::string FirstFrame(const std::string& frames) {
+    using namespace show_format;
+    std::string text;
+    for (int row = 0; row < kRows && (row + 1) * kLineBytes <= int(frames.size()); ++row) {
+        if (row > 0) text += '\n';
+        for (unsigned char c : std::string_view(frames).substr(row * kLineBytes, kColumns)) {
+            if (c < 0x80) {
+                text += char(c);
+            } else {
+                text += char(0xC0 | c >> 6);
+                text += char(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    return Escaped(text);
+}
+
 }  // namespace
 
 std::string Gzip(std::string_view bytes) {
@@ -84,13 +103,14 @@ std::string Base64(std::string_view bytes) {
 void WriteWebPage(const std::string& frames_path, const std::string& music_path,
                   const std::string& title, PendingFile& out) {
     using namespace show_format;
-    const std::string frames = Base64(Gzip(ReadWholeFile(frames_path)));
+    const std::string frames_text = ReadWholeFile(frames_path);
+    const std::string frames = Base64(Gzip(frames_text));
     const std::string music = Base64(ReadWholeFile(music_path));
     // Nothing from anywhere: only this page's own style and script, and the music it unpacks.
     const std::string policy = std::string("default-src 'none'; style-src '") + web::kStyleHash +
                                "'; script-src '" + web::kScriptHash +
                                "'; media-src blob:; base-uri 'none'; form-action 'none'";
-    const std::array<std::pair<std::string_view, std::string>, 12> fields{{
+    const std::array<std::pair<std::string_view, std::string>, 13> fields{{
         {"@POLICY@", policy},
         {"@TITLE@", Escaped(title)},
         {"@STYLE@", web::kStyle},
@@ -99,12 +119,15 @@ void WriteWebPage(const std::string& frames_path, const std::string& music_path,
         {"@LINE_BYTES@", std::to_string(kLineBytes)},
         {"@PERIOD_FRAMES@", std::to_string(kPeriodFrames)},
         {"@PERIOD_SECONDS@", std::to_string(kPeriodSeconds)},
+        {"@FIRST_FRAME@", FirstFrame(frames_text)},
         {"@CLOSING@", Escaped(kClosingMessage)},
         {"@FRAMES@", frames},
-        {"@MUSIC@", music},
         {"@SCRIPT@", web::kScript},
+        {"@MUSIC@", music},
     }};
-    // The template's fields come in this order; what lies between them goes as it is.
+    // The template's fields come in this order; what lies between them goes as it is. The
+    // script comes before the music, so that the first frame is up while the browser still
+    // reads the music.
     std::string_view page = web::kPage;
     for (const auto& [name, value] : fields) {
         const size_t at = page.find(name);

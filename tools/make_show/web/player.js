@@ -25,16 +25,28 @@
     const frames = new Uint8Array(await new Response(unpacked).arrayBuffer());
     const count = Math.floor(frames.length / frameBytes);
     const framesEnd = count / framesPerSecond;
-    const decoder = new TextDecoder('latin1');
 
     const audio = document.getElementById('player');
-    audio.src = URL.createObjectURL(new Blob([bytesOf('music')], {type: 'audio/mpeg'}));
+    // The music comes after this script in the page: read once the page is all there.
+    const musicReady = new Promise((resolve) => {
+        const load = () => {
+            audio.src = URL.createObjectURL(new Blob([bytesOf('music')], {type: 'audio/mpeg'}));
+            resolve();
+        };
+        if (document.readyState === 'loading') {
+            document.addEventListener('DOMContentLoaded', load);
+        } else {
+            load();
+        }
+    });
 
     function frameText(k) {
         const lines = [];
         for (let r = 0; r < rows; ++r) {
             const at = k * frameBytes + r * lineBytes;
-            lines.push(decoder.decode(frames.subarray(at, at + columns)));
+            // Each byte is one character, the byte's own code point (as the page's first
+            // frame is written).
+            lines.push(String.fromCharCode(...frames.subarray(at, at + columns)));
         }
         return lines.join('\n');
     }
@@ -59,9 +71,13 @@
         document.body.style.fontSize = `${Math.floor(size * 100) / 100}px`;
     }
 
-    // The state: 'ready' (before the first key), 'playing', 'paused' or 'ended'.
+    // The state: 'ready' (before the first key), 'starting' (until the music is read),
+    // 'playing', 'paused' or 'ended'.
     let state = 'ready';
-    let latency = 0;  // the output latency, where the browser reports one
+    // The output latency, where the browser reports one: an audio context's, from the sound
+    // leaving the browser to its being heard (a Bluetooth headset's, say). Its base latency is
+    // the context's own processing, not the media element's: left out.
+    let latency = 0;
     let context = null;
     // When the frames outlast the music, a clock of our own takes over at its end.
     let overrunFrom = null;  // the moment the music ended, while the pictures go on
@@ -97,9 +113,10 @@
     }
 
     function seekTo(seconds) {
+        const end = Number.isFinite(audio.duration) ? audio.duration : Infinity;
         overrunFrom = null;
-        overrunAt = Math.max(0, seconds - audio.duration);
-        audio.currentTime = Math.min(Math.max(seconds, 0), audio.duration);
+        overrunAt = Math.max(0, seconds - end);
+        audio.currentTime = Math.min(Math.max(seconds, 0), end);
     }
 
     function play() {
@@ -115,17 +132,19 @@
         status.textContent = 'Paused: space to go on';
     }
 
-    function start() {
+    async function start() {
         if (context === null && window.AudioContext) {
             context = new AudioContext();
-            latency = (context.outputLatency || 0) + (context.baseLatency || 0);
+            latency = context.outputLatency || 0;
         }
+        state = 'starting';
+        await musicReady;
         seekTo(0);
         play();
     }
 
     document.addEventListener('keydown', (event) => {
-        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        if (event.ctrlKey || event.altKey || event.metaKey || state === 'starting') return;
         if (state === 'ready' || state === 'ended') {
             event.preventDefault();
             start();
@@ -165,7 +184,7 @@
 
     // The latency known only once the sound is going.
     audio.addEventListener('playing', () => {
-        if (context) latency = (context.outputLatency || 0) + (context.baseLatency || 0);
+        if (context) latency = context.outputLatency || 0;
     });
 
     show(0);
