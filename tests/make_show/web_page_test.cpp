@@ -91,7 +91,9 @@ TEST_P(WebPageFaults, NameTheFaultAndLeaveOutAsItWas) {
     const std::string out = WriteFile(folder.path() + "/show.html", "the user's own page");
     std::vector<std::string> entries = FolderEntries(folder.path());
     const std::string target = input.empty() ? out + "/show" : out;
-    const RunResult r = RunTool({kTool, "--web", input.empty() ? MovingVideo() : input, target});
+    std::vector<std::string> argv = {kTool, "--web", input.empty() ? MovingVideo() : input, target};
+    if (input == "@start") argv = {kTool, "--web", "--start", "1", LINUX_PLAYER, target};
+    const RunResult r = RunTool(argv);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("make-show: ")) << r.err;
@@ -127,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"WindowsProgramCutShort",
                   [](const std::string& f) { return WriteFile(f + "/cut.exe", "MZ and no more"); },
                   "cut.exe: a program whose show cannot be read back ("},
+        FaultCase{"PartOfAProgram", [](const std::string&) { return std::string("@start"); },
+                  "--start and --end choose a part of a video"},
         FaultCase{"OutUnderAFile", [](const std::string&) { return std::string(); },
                   "cannot write the show there"}),
     [](const auto& info) { return std::string(info.param.name); });

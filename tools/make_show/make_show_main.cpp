@@ -296,6 +296,10 @@ int WriteOutputs(const Options& o) {
         CheckShowFiles(o.frames, o.music);
     } else if (!from_program) {
         media = Probe(o.input);
+    } else if (o.start || o.end) {
+        throw Fault(o.input +
+                    ": a program's show is taken whole; --start and --end choose a part "
+                    "of a video");
     }
 
     // Every output's name is OUT's, in OUT's folder.
