@@ -157,6 +157,15 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(status, "Press any key or tap to start")
         self.assertEqual(self.frame_shown(grid), 0)
         self.assertTrue(paused)
+        # The whole grid in the window, centred across it.
+        left, right, top, bottom, width, height = page.driver.execute_script(
+            "const r = document.getElementById('grid').getBoundingClientRect();"
+            "return [r.left, r.right, r.top, r.bottom, innerWidth, innerHeight];")
+        self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                        (left, right, top, bottom, width, height))
+        self.assertAlmostEqual(left, width - right, delta=2)
+        self.assertGreater(max((right - left) / width, (bottom - top) / height), 0.9,
+                           "the grid fills the window's width or its height")
 
         page.press("a")
         page.wait_for(lambda s: not s[1] and s[0] > 0.6)
