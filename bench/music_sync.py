@@ -128,8 +128,26 @@ class Show:
             pass
 
 
-def place_windows(recording, start, track):
-    """(moment, track position) for each half second of the recording that holds music."""
+def match(track, energy, piece, lo, hi):
+    """Where in track[lo:hi] `piece` fits best, from lo, and how well (1: exactly)."""
+    window = len(piece)
+    lo, hi = max(lo, 0), min(hi, len(track))
+    if hi - lo <= window:
+        return 0, 0.0
+    region = track[lo:hi]
+    size = 1 << int(np.ceil(np.log2(len(region) + window)))
+    corr = np.fft.irfft(np.fft.rfft(region, size) * np.conj(np.fft.rfft(piece, size)), size)
+    corr = corr[:len(region) - window + 1]
+    norms = np.sqrt(energy[lo + window:hi + 1] - energy[lo:hi - window + 1]) + 1e-9
+    score = corr / norms / (np.sqrt(np.sum(piece.astype(np.float64) ** 2)) + 1e-9)
+    best = int(np.argmax(score))
+    return best, float(score[best])
+
+
+def place_windows(recording, start, track, seeks=False):
+    """(moment, track position) for each half second of the recording that holds music.
+    With `seeks`, the music may also jump (a player seeking): a half second not found where
+    the music was going is looked for in the whole track."""
     window = RATE // 2
     placed = []
     energy = np.concatenate(([0.0], np.cumsum(track.astype(np.float64) ** 2)))
@@ -146,16 +164,11 @@ def place_windows(recording, start, track):
             lo = int((last[1] - 1.0) * RATE)
             hi = int((last[1] + (moment - last[0]) + 1.0) * RATE) + window
         lo, hi = max(lo, 0), min(hi, len(track))
-        if hi - lo <= window:
-            continue
-        region = track[lo:hi]
-        size = 1 << int(np.ceil(np.log2(len(region) + window)))
-        corr = np.fft.irfft(np.fft.rfft(region, size) * np.conj(np.fft.rfft(piece, size)), size)
-        corr = corr[:len(region) - window + 1]
-        norms = np.sqrt(energy[lo + window:hi + 1] - energy[lo:hi - window + 1]) + 1e-9
-        score = corr / norms / (np.sqrt(np.sum(piece.astype(np.float64) ** 2)) + 1e-9)
-        best = int(np.argmax(score))
-        if score[best] < 0.6:
+        best, score = match(track, energy, piece, lo, hi)
+        if score < 0.6 and seeks and last is not None:
+            lo, hi = 0, len(track)
+            best, score = match(track, energy, piece, lo, hi)
+        if score < 0.6:
             continue
         position = (lo + best) / RATE
         placed.append((moment, position))

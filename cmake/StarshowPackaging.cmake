@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "writes the frames as plain text.\n"
     "\n"
     "starshow-make turns any video into a show of its own, one program for\n"
-    "Linux or Windows to pass on, in one command and without a compiler.")
+    "Linux or Windows to pass on, in one command and without a compiler, or a\n"
+    "web page and a video that play anywhere; any show's program too.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 # Packaged folders are world-readable, whatever the umask of the one who builds.
