@@ -31,7 +31,9 @@ TEST(ConsoleBands, CoverTheWindowInBandsSmallEnough) {
                 << c.width << "x" << c.height << " from row " << band.top;
             next += band.rows;
         }
-        if (!bands.empty()) EXPECT_EQ(next, c.height) << c.width << "x" << c.height;
+        if (!bands.empty()) {
+            EXPECT_EQ(next, c.height) << c.width << "x" << c.height;
+        }
     }
 }
 
