@@ -1,5 +1,7 @@
 // The closing message is kept scrambled in the executable and unscrambled only to be shown.
 
+#include "closing_message.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -19,7 +21,7 @@ consteval std::array<unsigned char, N - 1> Scramble(const char (&text)[N]) {
     return out;
 }
 
-constexpr auto kScrambled = Scramble("That was Starshow. Thanks for watching!\n");
+constexpr auto kScrambled = Scramble(kClosingMessage);
 
 // Read at run time, so the compiler cannot fold the plain text back into the binary.
 volatile unsigned char key_at_run_time = kKey;

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Measures how the pictures keep with the music as heard, with a private PulseAudio server.
 
-music_sync.py --frames FRAMES --track TRACK --seconds N --plan PLAN -- PROGRAM [ARGS...]
+music_sync.py --frames FRAMES --track TRACK --seconds N --plan PLAN [--server-pid FILE]
+              [--label LABEL] -- PROGRAM [ARGS...]
 
 Plays the program with its output piped (standard input /dev/null) while recording the sound
 server's sink. Every half second of the recording is placed in the track by cross-correlation;
 each frame that arrives is compared with where the music was at that moment (positive: the
 pictures ahead of the music). PLAN lists the disturbances, in seconds after the first frame:
 "stop:5:1" stops the program's process group for 1 s at 5 s (SIGSTOP, SIGCONT), "hold:28:6"
-stops reading its output for 6 s. Prints a table: the offsets undisturbed (after the first
-second) and from one second after each disturbance until the next one.
+stops reading its output for 6 s, "server:5:5" stops the sound server (its pid in the file
+--server-pid names) for 5 s at 5 s, as a server that hangs. Prints a table: the offsets
+undisturbed (after the first second) and from one second after each disturbance until the next
+one, and for each server stop the longest time between two frames while it lasted.
 """
 import argparse
 import os
@@ -125,8 +128,26 @@ class Show:
             pass
 
 
-def place_windows(recording, start, track):
-    """(moment, track position) for each half second of the recording that holds music."""
+def match(track, energy, piece, lo, hi):
+    """Where in track[lo:hi] `piece` fits best, from lo, and how well (1: exactly)."""
+    window = len(piece)
+    lo, hi = max(lo, 0), min(hi, len(track))
+    if hi - lo <= window:
+        return 0, 0.0
+    region = track[lo:hi]
+    size = 1 << int(np.ceil(np.log2(len(region) + window)))
+    corr = np.fft.irfft(np.fft.rfft(region, size) * np.conj(np.fft.rfft(piece, size)), size)
+    corr = corr[:len(region) - window + 1]
+    norms = np.sqrt(energy[lo + window:hi + 1] - energy[lo:hi - window + 1]) + 1e-9
+    score = corr / norms / (np.sqrt(np.sum(piece.astype(np.float64) ** 2)) + 1e-9)
+    best = int(np.argmax(score))
+    return best, float(score[best])
+
+
+def place_windows(recording, start, track, seeks=False):
+    """(moment, track position) for each half second of the recording that holds music.
+    With `seeks`, the music may also jump (a player seeking): a half second not found where
+    the music was going is looked for in the whole track."""
     window = RATE // 2
     placed = []
     energy = np.concatenate(([0.0], np.cumsum(track.astype(np.float64) ** 2)))
@@ -143,16 +164,11 @@ def place_windows(recording, start, track):
             lo = int((last[1] - 1.0) * RATE)
             hi = int((last[1] + (moment - last[0]) + 1.0) * RATE) + window
         lo, hi = max(lo, 0), min(hi, len(track))
-        if hi - lo <= window:
-            continue
-        region = track[lo:hi]
-        size = 1 << int(np.ceil(np.log2(len(region) + window)))
-        corr = np.fft.irfft(np.fft.rfft(region, size) * np.conj(np.fft.rfft(piece, size)), size)
-        corr = corr[:len(region) - window + 1]
-        norms = np.sqrt(energy[lo + window:hi + 1] - energy[lo:hi - window + 1]) + 1e-9
-        score = corr / norms / (np.sqrt(np.sum(piece.astype(np.float64) ** 2)) + 1e-9)
-        best = int(np.argmax(score))
-        if score[best] < 0.6:
+        best, score = match(track, energy, piece, lo, hi)
+        if score < 0.6 and seeks and last is not None:
+            lo, hi = 0, len(track)
+            best, score = match(track, energy, piece, lo, hi)
+        if score < 0.6:
             continue
         position = (lo + best) / RATE
         placed.append((moment, position))
@@ -187,12 +203,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=40)
     parser.add_argument("--plan", default="")
     parser.add_argument("--label", default="")
+    parser.add_argument("--server-pid", default="")
     parser.add_argument("argv", nargs="+")
     args = parser.parse_args()
     plan = []
     for item in filter(None, args.plan.split(",")):
         kind, at, length = item.split(":")
         plan.append((kind, float(at), float(length)))
+
+    server_pid = int(open(args.server_pid).read()) if args.server_pid else None
+    if any(kind == "server" for kind, _, _ in plan) and server_pid is None:
+        sys.exit("music_sync: a server stop needs --server-pid")
 
     pictures = read_pictures(args.frames)
     track = decode(args.track)
@@ -203,12 +224,19 @@ def main():
     if not show.first.wait(60):
         sys.exit("music_sync: no frame came")
     first = show.frames[0][0]
+    server_stops = []  # (from, until)
     for kind, at, length in plan:
         time.sleep(max(0.0, first + at - time.monotonic()))
         if kind == "stop":
             show.signal(signal.SIGSTOP)
             time.sleep(length)
             show.signal(signal.SIGCONT)
+        elif kind == "server":
+            stopped = time.monotonic()
+            os.kill(server_pid, signal.SIGSTOP)
+            time.sleep(length)
+            os.kill(server_pid, signal.SIGCONT)
+            server_stops.append((stopped, time.monotonic()))
         else:
             show.hold_until = time.monotonic() + length
             time.sleep(length)
@@ -227,7 +255,8 @@ def main():
     spans = [("undisturbed", first + 1.0, first + (plan[0][1] if plan else args.seconds))]
     for n, (kind, at, length) in enumerate(plan):
         end = first + (plan[n + 1][1] if n + 1 < len(plan) else args.seconds)
-        what = f"stopped {length:g} s" if kind == "stop" else f"output not read for {length:g} s"
+        what = {"stop": f"stopped {length:g} s", "hold": f"output not read for {length:g} s",
+                "server": f"the sound server stopped {length:g} s"}[kind]
         spans.append((f"after {what}", first + at + length + 1.0, end))
     label = args.label or os.path.basename(args.argv[-1])
     print(f"{label}: first frame {(first - heard_first) * 1000:+.0f} ms after the music was "
@@ -241,6 +270,12 @@ def main():
             continue
         print(f"| {label}, {name} | {len(values)} | {statistics.median(values):+.0f} | "
               f"{min(values):+.0f} | {max(values):+.0f} |")
+    for lo, hi in server_stops:
+        times = [t for t, _ in show.frames]
+        gaps = [b - a for a, b in zip(times, times[1:]) if b >= lo and a <= hi]
+        longest = max(gaps) if gaps else hi - lo
+        print(f"{label}: longest time without a new frame while the sound server was stopped "
+              f"({hi - lo:.1f} s): {longest * 1000:.0f} ms")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "writes the frames as plain text.\n"
     "\n"
     "starshow-make turns any video into a show of its own, one program for\n"
-    "Linux or Windows to pass on, in one command and without a compiler.")
+    "Linux or Windows to pass on, in one command and without a compiler, or a\n"
+    "web page and a video that play anywhere; any show's program too.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 # Packaged folders are world-readable, whatever the umask of the one who builds.
@@ -102,7 +103,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies come from the programs' own libraries, through dpkg-shlibdeps, and
-# the tools starshow-make runs: ffmpeg to read videos, objcopy to put a show in a program.
+# what starshow-make uses besides: ffmpeg to read and write videos, objcopy to put a show in a
+# program, and the font a show's video is drawn in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, binutils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, binutils, fonts-dejavu-core")
 include(CPack)

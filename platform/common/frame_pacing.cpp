@@ -2,6 +2,8 @@
 
 #include "frame_pacing.h"
 
+#include <algorithm>
+
 #include "frame_clock.h"
 #include "platform/api.h"
 
@@ -11,6 +13,7 @@ namespace frame_clock {
 bool WaitForNextFrame() {
     for (;;) {
         const FrameTimeline::Next next = ShowTimeline().Decide(Now(), MusicNow());
+        if (next.bring_music_to) BringMusicTo(*next.bring_music_to);
         if (next.action != FrameTimeline::Next::Action::kWait) {
             return next.action == FrameTimeline::Next::Action::kShow;
         }
@@ -23,15 +26,15 @@ bool WaitForNextFrame() {
 void Sleep(DWORD milliseconds) {
     // The first frame comes at once, or with the first sound; no pause holds it back.
     if (!ShowTimeline().begun()) return;
-    // A frame the music has already passed will not be shown: the pictures catch up with the
-    // music at once instead of pausing over frames nobody sees. Asked of a copy, so the frame
-    // stays pending for the clear.
+    // A frame that is due, or that the music has already passed, gets no pause: a program that
+    // is behind catches up at once instead of pausing over frames that are late. Nor does the
+    // pause run past the frame's moment. Asked of a copy, so the frame stays pending for the
+    // clear, which shows it (and brings the music, if it must).
     FrameTimeline ahead = ShowTimeline();
     const FrameTimeline::Ticks now = frame_clock::Now();
-    if (ahead.Decide(now, frame_clock::MusicNow()).action == FrameTimeline::Next::Action::kSkip) {
-        return;
-    }
-    frame_clock::WaitUntil(now + std::chrono::milliseconds(milliseconds));
+    const FrameTimeline::Next next = ahead.Decide(now, frame_clock::MusicNow());
+    if (next.action != FrameTimeline::Next::Action::kWait) return;
+    frame_clock::WaitUntil(std::min(now + std::chrono::milliseconds(milliseconds), next.until));
 }
 
 }  // namespace platform

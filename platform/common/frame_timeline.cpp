@@ -12,6 +12,19 @@ FrameTimeline::Ticks FrameTimeline::Due(std::int64_t frame) const {
     return Ticks(frame * show_format::kPeriodSeconds * 1'000'000'000 / show_format::kPeriodFrames);
 }
 
+bool FrameTimeline::Moved(Ticks now, Music music) {
+    if (music.state != Music::State::kPlaying) {
+        seen_ = false;
+        return false;
+    }
+    if (seen_ && music.position == seen_position_) return false;
+    const bool moved = seen_;
+    seen_ = true;
+    seen_position_ = music.position;
+    seen_at_ = now;
+    return moved;
+}
+
 FrameTimeline::Next FrameTimeline::Decide(Ticks now, Music music) {
     if (!asked_) {
         asked_ = true;
@@ -21,40 +34,78 @@ FrameTimeline::Next FrameTimeline::Decide(Ticks now, Music music) {
     using Action = Next::Action;
     if (music.state == State::kStarting && !timed_ && now - first_asked_ < kMaxStartWait) {
         // The first frame comes with the first sound; look again in a moment.
-        return {Action::kWait, std::min(now + kStartPoll, first_asked_ + kMaxStartWait)};
+        return {Action::kWait, std::min(now + kStartPoll, first_asked_ + kMaxStartWait), {}};
     }
-
-    const Ticks due = Due(frame_);
-    if (music.state == State::kPlaying) {
-        timed_ = true;
-        wall_moment_ = music.position;  // should the music stop, the wall clock goes on from here
-        wall_at_ = now;
-        if (music.position >= Due(frame_ + 1)) {
-            ++frame_;
-            return {Action::kSkip};
-        }
-        if (music.position >= due) {
-            ++frame_;
-            return {Action::kShow};
-        }
-        return {Action::kWait, now + (due - music.position)};
-    }
-
+    const bool moved = Moved(now, music);
     if (!timed_) {
         timed_ = true;
-        wall_moment_ = due;
+        keeper_ = music.state == State::kPlaying ? Keeper::kMusic : Keeper::kClock;
+        wall_moment_ = Due(frame_);
         wall_at_ = now;
     }
+
+    switch (keeper_) {
+        case Keeper::kMusic:
+            if (music.state != State::kPlaying) {
+                // Ended or gone: the wall clock goes on from the last moment the music told.
+                keeper_ = Keeper::kClock;
+                break;
+            }
+            if (now - seen_at_ < kMaxStall) return FollowMusic(now, music);
+            // Standing still: the pictures go on from where they are.
+            keeper_ = Keeper::kClock;
+            wall_moment_ = Due(frame_);
+            wall_at_ = now;
+            break;
+        case Keeper::kClock:
+            if (moved) {
+                // Heard again, or at last: the music joins the pictures at their moment.
+                keeper_ = Keeper::kBrought;
+                Next next = FollowClock(now);
+                next.bring_music_to = WallMoment(now);
+                return next;
+            }
+            break;
+        case Keeper::kBrought:
+            if (moved) {
+                keeper_ = Keeper::kMusic;
+                return FollowMusic(now, music);
+            }
+            break;
+    }
+    return FollowClock(now);
+}
+
+FrameTimeline::Next FrameTimeline::FollowMusic(Ticks now, Music music) {
+    using Action = Next::Action;
+    wall_moment_ = music.position;  // should the music stop, the wall clock goes on from here
+    wall_at_ = now;
+    const Ticks due = Due(frame_);
+    if (music.position >= Due(frame_ + 1)) {
+        ++frame_;
+        return {Action::kSkip, {}, {}};
+    }
+    if (music.position >= due) {
+        ++frame_;
+        return {Action::kShow, {}, {}};
+    }
+    // Look again when the music should have reached the frame, or when it has stood still too long.
+    return {Action::kWait, std::min(now + (due - music.position), seen_at_ + kMaxStall), {}};
+}
+
+FrameTimeline::Next FrameTimeline::FollowClock(Ticks now) {
+    using Action = Next::Action;
+    const Ticks due = Due(frame_);
     const Ticks moment = WallMoment(now);
     if (moment - due > kMaxLag) {
         wall_moment_ = due;
         wall_at_ = now;
     } else if (moment < due) {
-        return {Action::kWait, now + (due - moment)};
+        return {Action::kWait, now + (due - moment), {}};
     }
     // A late frame is shown at once and keeps its place: the frames after it catch up.
     ++frame_;
-    return {Action::kShow};
+    return {Action::kShow, {}, {}};
 }
 
 FrameTimeline& ShowTimeline() {

@@ -96,6 +96,8 @@ class AlsaOutput final : public Output {
         }
     }
 
+    bool Restart() override { return snd_pcm_drop(pcm_) == 0 && snd_pcm_prepare(pcm_) == 0; }
+
   protected:
     Ticks StreamWritten() const override { return FramesTime(written_frames_); }
 

@@ -29,10 +29,7 @@ class PulseOutput final : public Output {
   public:
     ~PulseOutput() override {
         if (ask_timer_ != nullptr) pa_mainloop_get_api(loop_)->time_free(ask_timer_);
-        if (stream_ != nullptr) {
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-        }
+        Disconnect();
         if (context_ != nullptr) {
             pa_context_disconnect(context_);
             pa_context_unref(context_);
@@ -46,8 +43,7 @@ class PulseOutput final : public Output {
     bool Open(const PcmFormat& format) {
         spec_ = {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
                  static_cast<std::uint8_t>(format.channels)};
-        const pa_sample_spec& spec = spec_;
-        if (!pa_sample_spec_valid(&spec)) return false;
+        if (!pa_sample_spec_valid(&spec_)) return false;
         loop_ = pa_mainloop_new();
         if (loop_ == nullptr) return false;
         context_ = pa_context_new(pa_mainloop_get_api(loop_), "Starshow");
@@ -57,24 +53,7 @@ class PulseOutput final : public Output {
         }
         const Clock::time_point deadline = Clock::now() + kOpenTimeout;
         if (!IterateUntil(deadline, [this] { return ContextSettled(); }) ||
-            pa_context_get_state(context_) != PA_CONTEXT_READY) {
-            return false;
-        }
-
-        stream_ = pa_stream_new(context_, "Background music", &spec, nullptr);
-        if (stream_ == nullptr) return false;
-        pa_buffer_attr attr = {};
-        attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &spec));
-        attr.prebuf = static_cast<std::uint32_t>(-1);
-        attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRefillMs * 1000, &spec));
-        attr.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
-                                       nullptr) < 0) {
-            return false;
-        }
-        if (!IterateUntil(deadline, [this] { return StreamSettled(); }) ||
-            pa_stream_get_state(stream_) != PA_STREAM_READY) {
+            pa_context_get_state(context_) != PA_CONTEXT_READY || !Connect(deadline)) {
             return false;
         }
         ask_timer_ = pa_mainloop_get_api(loop_)->time_new(pa_mainloop_get_api(loop_), nullptr,
@@ -117,6 +96,18 @@ class PulseOutput final : public Output {
         pa_operation_unref(drain);
     }
 
+    // A new stream in place of the old one: what the old one held is dropped, and the new one's
+    // time starts from nothing, with the audio written next.
+    bool Restart() override {
+        if (pa_context_get_state(context_) != PA_CONTEXT_READY) return false;
+        Disconnect();
+        written_bytes_ = 0;
+        heard_playing_ = false;
+        if (!Connect(Clock::now() + kOpenTimeout)) return false;
+        AskAgainIn(kAskWhileStartingUs);
+        return true;
+    }
+
   protected:
     void Wake() override { pa_mainloop_wakeup(loop_); }
 
@@ -125,6 +116,28 @@ class PulseOutput final : public Output {
     }
 
   private:
+    bool Connect(Clock::time_point deadline) {
+        stream_ = pa_stream_new(context_, "Background music", &spec_, nullptr);
+        if (stream_ == nullptr) return false;
+        pa_buffer_attr attr = {};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferMs * 1000, &spec_));
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRefillMs * 1000, &spec_));
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                          nullptr) == 0 &&
+               IterateUntil(deadline, [this] { return StreamSettled(); }) &&
+               pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    void Disconnect() {
+        if (stream_ == nullptr) return;
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+
     void AskAgainIn(pa_usec_t us) {
         timeval at = {};
         pa_timeval_add(pa_gettimeofday(&at), us);
@@ -145,6 +158,7 @@ class PulseOutput final : public Output {
 
     static void OnTiming(pa_stream* stream, int success, void* self) {
         auto* output = static_cast<PulseOutput*>(self);
+        if (stream != output->stream_) return;  // a stream given up since it was asked
         pa_usec_t heard = 0;
         const pa_timing_info* timing = pa_stream_get_timing_info(stream);
         // What has been played, the server's and the sound card's latency taken off.
@@ -167,13 +181,15 @@ class PulseOutput final : public Output {
 
     // False once the server has gone away or dropped the stream.
     bool Healthy() const {
-        return pa_context_get_state(context_) == PA_CONTEXT_READY &&
+        return stream_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY &&
                pa_stream_get_state(stream_) == PA_STREAM_READY;
     }
 
+    // Runs the loop until `done`; false at the deadline, on an error, or once interrupted.
     template <typename Done>
     bool IterateUntil(Clock::time_point deadline, Done done) {
         while (!done()) {
+            if (interrupted()) return false;
             const auto left =
                 std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
             if (left.count() <= 0) {

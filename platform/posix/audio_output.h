@@ -23,6 +23,8 @@ inline std::size_t FrameBytes(const PcmFormat& format) {
 
 class Output {
   public:
+    using Ticks = HeardClock::Ticks;
+
     virtual ~Output() = default;
 
     // Waits until the output takes more audio. The number of bytes it takes now (a whole number
@@ -32,6 +34,9 @@ class Output {
     virtual bool Write(const void* data, std::size_t bytes) = 0;
     // Waits until what is queued has been played, the output fails, or it is interrupted.
     virtual void Finish() = 0;
+    // Drops what is queued and not heard yet: what is written next is heard next. False when
+    // the output failed (or, for a sound server, did not answer in time).
+    virtual bool Restart() = 0;
 
     // Makes the waits above return at once, now and until Resume.
     void Interrupt() {
@@ -41,15 +46,13 @@ class Output {
     void Resume() { interrupted_ = false; }
 
     // From here on the output tells `clock` what the listener hears, the audio written next
-    // being the track's start. On the playback thread.
-    void Follow(HeardClock* clock) {
+    // being the track at `position`. On the playback thread.
+    void Follow(HeardClock* clock, Ticks position) {
         clock_ = clock;
-        track_start_ = StreamWritten();
+        track_start_ = StreamWritten() - position;
     }
 
   protected:
-    using Ticks = HeardClock::Ticks;
-
     bool interrupted() const { return interrupted_; }
     // Breaks a wait in progress on the playback thread.
     virtual void Wake() {}

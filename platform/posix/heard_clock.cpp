@@ -8,8 +8,25 @@ void HeardClock::Begin(Ticks now) {
     std::lock_guard lock(mutex_);
     state_ = State::kOpening;
     begun_ = now;
-    written_ = position_ = at_ = Ticks::zero();
+    from_ = written_ = position_ = at_ = Ticks::zero();
+    stale_ = false;
     playing_ = false;
+}
+
+void HeardClock::Seek(Ticks position, Ticks now) {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::kNone) return;
+    if (state_ == State::kHeard) state_ = State::kQueued;
+    begun_ = now - position;
+    from_ = written_ = position_ = position;
+    at_ = now;
+    stale_ = true;
+    playing_ = false;
+}
+
+void HeardClock::Rejoined() {
+    std::lock_guard lock(mutex_);
+    stale_ = false;
 }
 
 void HeardClock::Opened() {
@@ -19,14 +36,14 @@ void HeardClock::Opened() {
 
 void HeardClock::Wrote(Ticks end) {
     std::lock_guard lock(mutex_);
-    written_ = end;
+    if (!stale_) written_ = end;
 }
 
 void HeardClock::Heard(Ticks position, Ticks at, bool playing) {
     std::lock_guard lock(mutex_);
-    if (state_ == State::kNone) return;
-    // Heard once it plays on from a position past the start.
-    if (state_ != State::kHeard && !(playing && position > Ticks::zero())) return;
+    if (state_ == State::kNone || stale_) return;
+    // Heard once it plays on from a position past where it started.
+    if (state_ != State::kHeard && !(playing && position > from_)) return;
     state_ = State::kHeard;
     position_ = position;
     at_ = at;

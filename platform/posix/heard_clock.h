@@ -18,6 +18,11 @@ class HeardClock {
     void Begin(Ticks now);
     // The output is open and the track queued: it is about to be heard.
     void Opened();
+    // At `now`, the track is to go on from `position`: what was queued is dropped, and nothing
+    // the output reports counts until Rejoined.
+    void Seek(Ticks position, Ticks now);
+    // The output is told to report from the position sought: the audio written next is there.
+    void Rejoined();
     // The output has taken the track up to `end` (a position in the track).
     void Wrote(Ticks end);
     // At `at`, the listener hears the track at `position`; `playing`: it goes on from there
@@ -34,7 +39,9 @@ class HeardClock {
 
     mutable std::mutex mutex_;
     enum class State { kNone, kOpening, kQueued, kHeard } state_ = State::kNone;
-    Ticks begun_{};
+    Ticks begun_{};       // when the track's start would have been heard, played from there on
+    Ticks from_{};        // where in the track the output last started
+    bool stale_ = false;  // the output still reports from before a seek
     Ticks written_{};
     Ticks position_{};
     Ticks at_{};

@@ -66,10 +66,12 @@ std::size_t Mp3Decoder::Read(void* buffer, std::size_t bytes) {
     return filled - filled % FrameBytes(format_);
 }
 
-bool Mp3Decoder::Rewind() {
+bool Mp3Decoder::SeekTo(std::chrono::nanoseconds position) {
     foreign_format_ = false;
     failures_ = 0;
-    ended_ = mpg123_seek(handle_, 0, SEEK_SET) < 0;
+    // In samples, as the decoder counts them (the encoder's delay left out).
+    const off_t sample = static_cast<off_t>(position.count() * format_.rate / 1'000'000'000);
+    ended_ = mpg123_seek(handle_, sample, SEEK_SET) < 0;
     return !ended_;
 }
 

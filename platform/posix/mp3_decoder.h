@@ -2,6 +2,7 @@
 // MPEG audio decoding with libmpg123, from an open file descriptor: the file may be removed
 // from its folder while it is being played.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -24,8 +25,9 @@ class Mp3Decoder {
     // Decodes into `buffer` up to `bytes` (a whole number of frames). Fewer only when the
     // stream ends or is damaged beyond repair; then 0 from there on. Damaged parts are skipped.
     std::size_t Read(void* buffer, std::size_t bytes);
-    // Back to the start of the track.
-    bool Rewind();
+    // On from `position` into the track (its start: zero). False past its end, or where the
+    // stream cannot be sought.
+    bool SeekTo(std::chrono::nanoseconds position);
 
   private:
     explicit Mp3Decoder(mpg123_handle_struct* handle) : handle_(handle) {}

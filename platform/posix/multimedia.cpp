@@ -28,8 +28,9 @@ bool HasMp3Extension(std::string_view name) {
     return true;
 }
 
-// The open device. Its thread is stopped before the process's static objects go, however the
-// process exits. All requests come from the show's one thread.
+// The open device. Its thread is stopped (or, stuck in a sound server, left behind with what it
+// uses) before the process's static objects go, however the process exits. All requests come
+// from the show's one thread.
 struct Slot {
     MCIDEVICEID id = 0;
     std::unique_ptr<Playback> playback;
@@ -100,6 +101,10 @@ void KeepTimeWith(MCIDEVICEID device) {
 FrameTimeline::Music frame_clock::MusicNow() {
     const Playback* playback = Find(TheSlot().followed);
     return playback != nullptr ? playback->Heard(Now()) : FrameTimeline::Music{};
+}
+
+void frame_clock::BringMusicTo(FrameTimeline::Ticks position) {
+    if (Playback* playback = Find(TheSlot().followed)) playback->BringTo(position);
 }
 
 }  // namespace platform

@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+#include "audio_output.h"
 #include "c_library.h"
 #include "frame_clock.h"
+#include "heard_clock.h"
 
 namespace platform::audio {
 namespace {
@@ -21,6 +27,9 @@ constexpr long kPieceMs = 250;
 // A server answers in a few milliseconds (ALSA through PulseAudio in under 30); one that takes
 // longer is not waited for, and the music joins the pictures when it can.
 constexpr auto kOpenWait = std::chrono::milliseconds(50);
+// How long a stop waits for the thread. A thread that is told to stop returns in moments unless
+// it is inside a sound server that does not answer; the process does not wait for that.
+constexpr auto kStopWait = std::chrono::milliseconds(200);
 
 // Starts `body` on a new thread that never receives the process's signals: Ctrl-C, a resize
 // or a closed pipe land on the main thread, whose handlers restore the terminal.
@@ -40,35 +49,87 @@ std::thread StartWithSignalsBlocked(std::function<void()> body) {
 
 }  // namespace
 
+// Everything the playing thread uses. It lives as long as the Playback or the thread, whichever
+// is the longer.
+struct Playback::Player {
+    Player(int fd, std::unique_ptr<Mp3Decoder> d) : fd(fd), decoder(std::move(d)) {
+        const PcmFormat& format = decoder->format();
+        buffer.resize(static_cast<std::size_t>(format.rate * kPieceMs / 1000) * FrameBytes(format));
+    }
+    ~Player() {
+        output.reset();
+        decoder.reset();
+        close(fd);
+    }
+
+    void Run();
+    // The output, opened on first use; null when there is none or the playing is stopping.
+    Output* OpenedOutput();
+    // Where the track is to go on from, if it is; takes the request.
+    std::optional<FrameTimeline::Ticks> TakeBring();
+    bool BringPending();
+
+    int fd;
+    std::unique_ptr<Mp3Decoder> decoder;
+    std::mutex mutex;  // guards what follows between the two threads
+    std::unique_ptr<Output> output;
+    bool stopping = false;
+    bool open_settled = false;  // the output has opened, or failed to
+    bool ended = true;          // the thread has ended
+    std::optional<FrameTimeline::Ticks> bring_to;
+    std::condition_variable changed;  // the open settled, or the thread ended
+    HeardClock heard;
+    std::vector<unsigned char> buffer;
+};
+
 Playback::Playback(int fd, std::unique_ptr<Mp3Decoder> decoder)
-    : fd_(fd), decoder_(std::move(decoder)) {
-    const PcmFormat& format = decoder_->format();
-    buffer_.resize(static_cast<std::size_t>(format.rate * kPieceMs / 1000) * FrameBytes(format));
-}
+    : player_(std::make_shared<Player>(fd, std::move(decoder))) {}
 
 Playback::~Playback() {
     Stop();
-    output_.reset();
-    decoder_.reset();
-    close(fd_);
+    if (abandoned_) return;
+    {
+        std::lock_guard lock(player_->mutex);
+        if (player_->output == nullptr) return;
+    }
+    // The output is closed on the player's thread too: a sound server that does not answer a
+    // closing stream holds up nobody.
+    Launch([](Player& player) {
+        std::unique_ptr<Output> closing;
+        std::lock_guard lock(player.mutex);
+        closing = std::move(player.output);
+    });
+    Stop();
+}
+
+void Playback::Launch(void (*body)(Player&)) {
+    player_->ended = false;
+    thread_ = StartWithSignalsBlocked([player = player_, body] {
+        body(*player);
+        std::lock_guard lock(player->mutex);
+        player->ended = true;
+        player->changed.notify_all();
+    });
 }
 
 void Playback::Start() {
     Stop();
-    if (!decoder_->Rewind()) return;
-    heard_.Begin(frame_clock::Now());
+    if (abandoned_ || !player_->decoder->SeekTo(FrameTimeline::Ticks::zero())) return;
+    Player& player = *player_;
+    player.heard.Begin(frame_clock::Now());
     {
-        std::lock_guard lock(output_mutex_);
-        stopping_ = false;
-        open_settled_ = output_ != nullptr;
-        if (output_ != nullptr) {
-            output_->Resume();
-            heard_.Opened();
+        std::lock_guard lock(player.mutex);
+        player.stopping = false;
+        player.bring_to.reset();
+        player.open_settled = player.output != nullptr;
+        if (player.output != nullptr) {
+            player.output->Resume();
+            player.heard.Opened();
         }
     }
-    thread_ = StartWithSignalsBlocked([this] { Run(); });
-    std::unique_lock lock(output_mutex_);
-    open_settled_changed_.wait_for(lock, kOpenWait, [this] { return open_settled_; });
+    Launch([](Player& p) { p.Run(); });
+    std::unique_lock lock(player.mutex);
+    player.changed.wait_for(lock, kOpenWait, [&] { return player.open_settled; });
 }
 
 void Playback::Wait() {
@@ -77,49 +138,98 @@ void Playback::Wait() {
 
 void Playback::Stop() {
     if (!thread_.joinable()) return;
-    {
-        std::lock_guard lock(output_mutex_);
-        stopping_ = true;
-        if (output_ != nullptr) output_->Interrupt();
+    Player& player = *player_;
+    std::unique_lock lock(player.mutex);
+    player.stopping = true;
+    if (player.output != nullptr) player.output->Interrupt();
+    if (player.changed.wait_for(lock, kStopWait, [&] { return player.ended; })) {
+        lock.unlock();
+        thread_.join();
+        return;
     }
-    thread_.join();
+    // Stuck in the sound output: it keeps the player, and nothing here touches it again.
+    lock.unlock();
+    thread_.detach();
+    abandoned_ = true;
 }
 
-Output* Playback::OpenedOutput() {
-    {
-        std::lock_guard lock(output_mutex_);
-        if (stopping_) return nullptr;
-        if (output_ != nullptr) return output_.get();
-    }
-    std::unique_ptr<Output> opened = OpenOutput(decoder_->format());
-    std::lock_guard lock(output_mutex_);
-    if (opened != nullptr && !stopping_) heard_.Opened();
-    open_settled_ = true;
-    open_settled_changed_.notify_all();
-    if (stopping_) return nullptr;
-    output_ = std::move(opened);
-    return output_.get();
+void Playback::BringTo(FrameTimeline::Ticks position) {
+    if (abandoned_) return;
+    Player& player = *player_;
+    std::lock_guard lock(player.mutex);
+    if (player.ended || player.stopping) return;
+    player.bring_to = position;
+    player.heard.Seek(position, frame_clock::Now());
+    if (player.output != nullptr) player.output->Interrupt();
 }
 
-void Playback::Run() {
+FrameTimeline::Music Playback::Heard(FrameTimeline::Ticks now) const {
+    return abandoned_ ? FrameTimeline::Music{} : player_->heard.At(now);
+}
+
+Output* Playback::Player::OpenedOutput() {
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return nullptr;
+        if (output != nullptr) return output.get();
+    }
+    std::unique_ptr<Output> opened = OpenOutput(decoder->format());
+    std::lock_guard lock(mutex);
+    if (opened != nullptr && !stopping) heard.Opened();
+    open_settled = true;
+    changed.notify_all();
+    if (stopping) return nullptr;
+    output = std::move(opened);
+    return output.get();
+}
+
+std::optional<FrameTimeline::Ticks> Playback::Player::TakeBring() {
+    std::lock_guard lock(mutex);
+    if (stopping || !bring_to) return std::nullopt;
+    const std::optional<FrameTimeline::Ticks> to = bring_to;
+    bring_to.reset();
+    output->Resume();
+    return to;
+}
+
+bool Playback::Player::BringPending() {
+    std::lock_guard lock(mutex);
+    return bring_to && !stopping;
+}
+
+void Playback::Player::Run() {
     c_library::NameThisThread("starshow-music");
     // However the playing ends, nothing more is heard.
     struct Ended {
         HeardClock& heard;
         ~Ended() { heard.End(); }
-    } ended{heard_};
-    Output* output = OpenedOutput();
-    if (output == nullptr) return;  // no sound: the show runs silent
-    output->Follow(&heard_);
+    } ended_guard{heard};
+    Output* out = OpenedOutput();
+    if (out == nullptr) return;  // no sound: the show runs silent
+    out->Follow(&heard, FrameTimeline::Ticks::zero());
     for (;;) {
-        std::size_t room = std::min(output->AwaitRoom(), buffer_.size());
-        room -= room % FrameBytes(decoder_->format());
-        if (room == 0) return;  // stopped, or the output is gone
-        const std::size_t decoded = decoder_->Read(buffer_.data(), room);
-        if (decoded == 0) break;
-        if (!output->Write(buffer_.data(), decoded)) return;
+        if (const std::optional<FrameTimeline::Ticks> to = TakeBring()) {
+            // What is queued goes, and the track goes on from there.
+            if (!decoder->SeekTo(*to) || !out->Restart()) return;
+            out->Follow(&heard, *to);
+            std::lock_guard lock(mutex);
+            if (!bring_to) heard.Rejoined();
+            continue;
+        }
+        std::size_t room = std::min(out->AwaitRoom(), buffer.size());
+        room -= room % FrameBytes(decoder->format());
+        if (room == 0) {
+            if (BringPending()) continue;
+            return;  // stopped, or the output is gone
+        }
+        const std::size_t decoded = decoder->Read(buffer.data(), room);
+        if (decoded == 0) {
+            out->Finish();
+            if (BringPending()) continue;
+            return;
+        }
+        if (!out->Write(buffer.data(), decoded)) return;
     }
-    output->Finish();
 }
 
 }  // namespace platform::audio

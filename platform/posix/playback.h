@@ -1,16 +1,13 @@
 #pragma once
 // One opened track: its file, decoder and output, and the thread that plays it. The thread opens
 // the output itself, so that a sound server that is slow to answer, or never does, holds up
-// nothing but the music.
+// nothing but the music; and nothing here waits long for that thread: one stuck in a sound
+// server that does not answer is left to itself, with everything it uses, until the process ends.
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
-#include "audio_output.h"
-#include "heard_clock.h"
+#include "frame_timeline.h"
 #include "mp3_decoder.h"
 
 namespace platform::audio {
@@ -19,7 +16,7 @@ class Playback {
   public:
     // Takes over the open file `fd` that `decoder` reads.
     Playback(int fd, std::unique_ptr<Mp3Decoder> decoder);
-    // Stops the thread before anything it uses goes.
+    // Stops the playing and closes the output.
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -29,27 +26,23 @@ class Playback {
     void Start();
     // Returns when the track has played to its end (or the output failed).
     void Wait();
-    // Ends the playing at once and waits for the thread.
+    // Ends the playing at once.
     void Stop();
+    // Makes the track being played go on from `position`, as soon as the output takes it.
+    void BringTo(FrameTimeline::Ticks position);
 
     // What the listener hears of the track at `now`.
-    FrameTimeline::Music Heard(FrameTimeline::Ticks now) const { return heard_.At(now); }
+    FrameTimeline::Music Heard(FrameTimeline::Ticks now) const;
 
   private:
-    void Run();
-    // The output, opened on first use; null when there is none or the playing is stopping.
-    Output* OpenedOutput();
+    struct Player;
 
-    int fd_;
-    std::unique_ptr<Mp3Decoder> decoder_;
-    std::mutex output_mutex_;  // guards the three below between the two threads
-    std::unique_ptr<Output> output_;
-    bool stopping_ = false;
-    bool open_settled_ = false;  // the output has opened, or failed to
-    std::condition_variable open_settled_changed_;
-    HeardClock heard_;
-    std::vector<unsigned char> buffer_;
+    // Runs `body` on the player's thread.
+    void Launch(void (*body)(Player&));
+
+    std::shared_ptr<Player> player_;  // shared with its thread
     std::thread thread_;
+    bool abandoned_ = false;  // its thread did not end when told: the player is its own now
 };
 
 }  // namespace platform::audio

@@ -16,10 +16,6 @@ class ConsolePainter {
     void Paint(HANDLE screen, const VirtualConsole& console);
 
   private:
-    // Writes cells_ over the window in one block, or in bands where the console refuses a block
-    // so large.
-    void Write(HANDLE screen, const SMALL_RECT& window);
-
     std::vector<CHAR_INFO> cells_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "interrupt_gate.h"
 #include "platform/api.h"
 #include "show_console.h"
 
@@ -15,9 +16,11 @@ namespace {
 char own_file[MAX_PATH] = "";
 
 BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
+    // From here on the main thread leaves the console and the multimedia service alone.
+    interrupt_gate::Close();
     show_console::RestoreAfterInterrupt();
     // The device holds the file open while it plays: close it first.
-    mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+    (mciSendCommandA)(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
     if (own_file[0] != '\0') DeleteFileA(own_file);
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;

@@ -1,5 +1,6 @@
 // The music's position on Windows, from the multimedia service that plays it: the open device's
-// position in milliseconds while it plays.
+// position in milliseconds while it plays; and the music brought to the pictures, by playing it
+// from their moment.
 
 #include "frame_clock.h"
 #include "platform/api.h"
@@ -41,6 +42,17 @@ FrameTimeline::Music frame_clock::MusicNow() {
     }
     return {FrameTimeline::Music::State::kPlaying,
             std::chrono::milliseconds(static_cast<std::int64_t>(position))};
+}
+
+void frame_clock::BringMusicTo(FrameTimeline::Ticks position) {
+    if (followed == 0) return;
+    MCI_PLAY_PARMS play = {};
+    play.dwFrom =
+        static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
+    // A track that cannot go on from there (past its end) no longer keeps the show's time.
+    if (mciSendCommandA(followed, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
+        followed = 0;
+    }
 }
 
 }  // namespace platform

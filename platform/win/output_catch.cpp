@@ -3,13 +3,10 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace platform {
 namespace {
 
-// Room for everything printed between two frames (a frame is 2,400 characters); a write that
+// Room for everything written between two frames (a frame is 2,400 characters); a write that
 // found the pipe full would wait for a reader that never comes.
 constexpr DWORD kPipeBytes = 1 << 16;
 
@@ -18,10 +15,10 @@ constexpr DWORD kPipeBytes = 1 << 16;
 bool OutputCatch::Begin() {
     HANDLE write_end = nullptr;
     if (!CreatePipe(&pipe_, &write_end, nullptr, kPipeBytes)) return false;
-    std::fflush(stdout);
+    std::fflush(stream_);
     pipe_fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(write_end), _O_BINARY);
-    saved_fd_ = _dup(_fileno(stdout));
-    if (pipe_fd_ < 0 || saved_fd_ < 0 || _dup2(pipe_fd_, _fileno(stdout)) != 0) {
+    saved_fd_ = _dup(_fileno(stream_));
+    if (pipe_fd_ < 0 || saved_fd_ < 0 || _dup2(pipe_fd_, _fileno(stream_)) != 0) {
         if (pipe_fd_ >= 0) {
             _close(pipe_fd_);
         } else {
@@ -39,7 +36,7 @@ bool OutputCatch::Begin() {
 std::string OutputCatch::Take() {
     std::string text;
     if (pipe_ == nullptr) return text;
-    std::fflush(stdout);
+    std::fflush(stream_);
     DWORD ready = 0;
     while (PeekNamedPipe(pipe_, nullptr, 0, nullptr, &ready, nullptr) && ready > 0) {
         const size_t have = text.size();
@@ -52,32 +49,33 @@ std::string OutputCatch::Take() {
     return text;
 }
 
-int OutputCatch::RunWith(HANDLE console, const char* command) {
-    std::fflush(nullptr);
+void OutputCatch::Lend(HANDLE console) {
+    if (pipe_ == nullptr) return;
+    std::fflush(stream_);
     HANDLE own = nullptr;
     const HANDLE process = GetCurrentProcess();
-    const int console_fd =
-        DuplicateHandle(process, console, process, &own, 0, TRUE, DUPLICATE_SAME_ACCESS)
-            ? _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_TEXT)
-            : -1;
-    if (console_fd >= 0) _dup2(console_fd, _fileno(stdout));
-    SetStdHandle(STD_OUTPUT_HANDLE, console);
-    command_running_ = true;
-    const int status = std::system(command);
-    command_running_ = false;
-    std::fflush(stdout);
-    if (console_fd >= 0) {
-        _dup2(pipe_fd_, _fileno(stdout));
-        _close(console_fd);
+    lent_fd_ = DuplicateHandle(process, console, process, &own, 0, TRUE, DUPLICATE_SAME_ACCESS)
+                   ? _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_TEXT)
+                   : -1;
+    if (lent_fd_ >= 0) _dup2(lent_fd_, _fileno(stream_));
+    SetStdHandle(standard_handle_, console);
+}
+
+void OutputCatch::Resume() {
+    if (pipe_ == nullptr) return;
+    std::fflush(stream_);
+    if (lent_fd_ >= 0) {
+        _dup2(pipe_fd_, _fileno(stream_));
+        _close(lent_fd_);
+        lent_fd_ = -1;
     }
-    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
-    return status;
+    SetStdHandle(standard_handle_, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))));
 }
 
 void OutputCatch::End() {
     if (pipe_ == nullptr) return;
-    std::fflush(stdout);
-    _dup2(saved_fd_, _fileno(stdout));
+    std::fflush(stream_);
+    _dup2(saved_fd_, _fileno(stream_));
     _close(saved_fd_);
     _close(pipe_fd_);
     CloseHandle(pipe_);

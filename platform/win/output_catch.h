@@ -1,8 +1,8 @@
 #pragma once
-// The C runtime's standard output caught in a pipe of the program's own, so that what the
-// program prints reaches the console only as the show draws it.
+// One of the C runtime's output streams caught in a pipe of the program's own, so that what the
+// program writes there reaches the console only when the show puts it there.
 
-#include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "platform/api.h"
@@ -11,23 +11,27 @@ namespace platform {
 
 class OutputCatch {
   public:
-    // Standard output into the pipe from now on; false (and nothing changed) where it cannot be.
+    // `stream` (standard output or standard error) and the standard handle that goes with it.
+    OutputCatch(std::FILE* stream, DWORD standard_handle)
+        : stream_(stream), standard_handle_(standard_handle) {}
+    // The stream into the pipe from now on; false (and nothing changed) where it cannot be.
     bool Begin();
-    // Everything printed since the last call.
+    // Everything written since the last call.
     std::string Take();
-    // Runs `command` through the interpreter with `console` as its standard output, so that a
-    // console command acts on that screen; what it prints goes there too.
-    int RunWith(HANDLE console, const char* command);
-    // Whether RunWith's command is running (asked from another thread).
-    bool CommandRunning() const { return command_running_; }
-    // Standard output back where it was.
+    // Until Resume(): the stream, and the standard handle a command inherits, go to `console`,
+    // so that a console command acts on that screen and what it writes goes there too.
+    void Lend(HANDLE console);
+    void Resume();
+    // The stream back where it was.
     void End();
 
   private:
-    std::atomic<bool> command_running_{false};
+    std::FILE* stream_;
+    DWORD standard_handle_;
     HANDLE pipe_ = nullptr;  // the end the program reads
     int pipe_fd_ = -1;       // the end it writes, as a C runtime descriptor
-    int saved_fd_ = -1;      // standard output as it was
+    int saved_fd_ = -1;      // the stream as it was
+    int lent_fd_ = -1;       // the console it is lent to
 };
 
 }  // namespace platform

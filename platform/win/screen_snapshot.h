@@ -1,8 +1,9 @@
 #pragma once
-// What the user's console screen showed before the show: the window's cells, the cursor and
-// the colours. Some consoles (Wine's) give a program no way back to the screen it started on once
-// another screen is shown, because its standard output follows whichever screen is shown; there
-// the snapshot is put back on the screen that is shown.
+// What the user's console screen showed before the show: the window's cells (as UTF-16, so that
+// every character comes back whatever the code page), the cursor and the colours. Some consoles
+// (Wine's) give a program no way back to the screen it started on once another screen is shown,
+// because its standard output follows whichever screen is shown; there the snapshot is put back on
+// the screen that is shown.
 
 #include <vector>
 
@@ -13,8 +14,6 @@ namespace platform {
 class ScreenSnapshot {
   public:
     void Take(HANDLE screen);
-    // Whether `screen` still shows what was taken (it is the same screen, untouched).
-    bool Shows(HANDLE screen) const;
     // The cells, cursor and colours on `screen`'s window.
     void PutBack(HANDLE screen) const;
 

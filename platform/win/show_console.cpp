@@ -1,11 +1,16 @@
 #include "show_console.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "console_cells.h"
 #include "console_painter.h"
 #include "frame_pacing.h"
 #include "interrupt.h"
+#include "interrupt_gate.h"
 #include "output_catch.h"
 #include "platform/api.h"
 #include "screen_snapshot.h"
@@ -23,13 +28,24 @@ char output_buffer[4 * show_format::kFrameCharacters];
 constexpr int kLongestCommandWaitMs = 2000;
 
 bool prepared = false;
+bool piped = false;            // standard output is a pipe or a file, not a console
 HANDLE user_screen = nullptr;  // the console screen the program found, left as it was
 HANDLE show_screen = nullptr;  // the show's own, while it is on
 bool frame_shown = false;
+std::atomic<bool> command_running{false};
+std::string errors_written;  // what the program wrote to standard error during the show
 
 OutputCatch& Catch() {
-    static OutputCatch output;
+    static OutputCatch output(stdout, STD_OUTPUT_HANDLE);
     return output;
+}
+
+// Standard error is held too while the show is on, and written on the user's screen when it is
+// back: on a console that has no way back to that screen (Wine's), a line written during the show
+// would be painted over.
+OutputCatch& Errors() {
+    static OutputCatch errors(stderr, STD_ERROR_HANDLE);
+    return errors;
 }
 
 // What a console of the set size holds after the program's output; "mode" sets its size.
@@ -54,6 +70,11 @@ ConsolePainter& Painter() {
     return painter;
 }
 
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != FALSE;
+}
+
 // A screen of the show's own, which the console commands and their children may use too.
 HANDLE NewScreen() {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
@@ -70,12 +91,23 @@ void HideCursor(HANDLE screen) {
     SetConsoleCursorInfo(screen, &cursor);
 }
 
-// The user's own screen shown again, or where the console cannot go back to it, what it showed
-// put back on the screen that is shown. The show's screen is not closed: on such a console it is
-// the one shown.
+// Whether two handles show the same window of the same cells.
+bool SameCells(HANDLE one, HANDLE other) {
+    CONSOLE_SCREEN_BUFFER_INFO a = {}, b = {};
+    std::vector<CHAR_INFO> cells_a, cells_b;
+    return GetConsoleScreenBufferInfo(one, &a) && GetConsoleScreenBufferInfo(other, &b) &&
+           std::memcmp(&a.srWindow, &b.srWindow, sizeof a.srWindow) == 0 &&
+           ReadCells(one, a.srWindow, cells_a) && ReadCells(other, b.srWindow, cells_b) &&
+           std::memcmp(cells_a.data(), cells_b.data(), cells_a.size() * sizeof(CHAR_INFO)) == 0;
+}
+
+// The user's own screen shown again, as it is: with all that was written on it during the show.
+// Where the console has no way back to it, the user's handle reads what the show left on the
+// screen shown; there what the user's screen showed is put back.
 void GiveScreenBack() {
+    const bool no_way_back = SameCells(user_screen, show_screen);
     SetConsoleActiveScreenBuffer(user_screen);
-    if (!UserScreen().Shows(user_screen)) UserScreen().PutBack(user_screen);
+    if (no_way_back) UserScreen().PutBack(user_screen);
 }
 
 }  // namespace
@@ -86,8 +118,10 @@ void Prepare() {
     CatchInterrupts();
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (!GetConsoleMode(out, &mode)) return;  // a pipe or a file
+    piped = !IsConsole(out);
+    if (piped) return;
+    const interrupt_gate::Turn turn;
+    if (!turn) return;
     // A handle of the show's own: standard output's is closed when the output is caught.
     HANDLE user = nullptr;
     const HANDLE process = GetCurrentProcess();
@@ -98,6 +132,7 @@ void Prepare() {
         CloseHandle(user);
         return;
     }
+    if (IsConsole(GetStdHandle(STD_ERROR_HANDLE))) Errors().Begin();
     user_screen = user;
     show_screen = screen;
     // The show's screen starts as a copy of what the user sees, so nothing flashes blank while
@@ -111,11 +146,29 @@ void Prepare() {
 int RunCommand(const char* command, const ConsoleCommand& parsed) {
     Prepare();
     if (show_screen == nullptr) {
+        // Piped or redirected, the console is the user's alone: nothing resizes or recolours it.
+        if (piped && (parsed.verb == ConsoleCommand::Verb::kMode ||
+                      parsed.verb == ConsoleCommand::Verb::kColor)) {
+            return 0;
+        }
         std::fflush(nullptr);
         return std::system(command);
     }
-    Held().Write(Catch().Take());
-    const int status = Catch().RunWith(show_screen, command);
+    {
+        const interrupt_gate::Turn turn;
+        if (!turn) return 0;
+        Held().Write(Catch().Take());
+        errors_written += Errors().Take();
+        Catch().Lend(show_screen);
+        Errors().Lend(show_screen);
+        command_running = true;
+    }
+    const int status = std::system(command);
+    command_running = false;
+    if (const interrupt_gate::Turn turn; turn) {
+        Errors().Resume();
+        Catch().Resume();
+    }
     // The console the show holds takes the size the show asks for, whether or not the window
     // could take it (Windows Terminal and Wine's console keep theirs).
     if (parsed.verb == ConsoleCommand::Verb::kMode && parsed.valid) {
@@ -129,7 +182,10 @@ void PresentFrame() {
     // A frame the music has already passed is not drawn late, nor written to a stream.
     const bool show = frame_clock::WaitForNextFrame();
     if (show_screen != nullptr) {
+        const interrupt_gate::Turn turn;
+        if (!turn) return;
         const std::string frame = Catch().Take();
+        errors_written += Errors().Take();
         if (!show) return;
         Held().Write(frame);
         Painter().Paint(show_screen, Held());
@@ -150,11 +206,19 @@ void Restore() {
     if (show_screen != nullptr) {
         // The last frame stands for its whole period, as every other one does.
         if (frame_shown) frame_clock::WaitForNextFrame();
+        const interrupt_gate::Turn turn;
+        if (!turn) return;
         Held().Write(Catch().Take());
+        errors_written += Errors().Take();
         Catch().End();
+        Errors().End();
         GiveScreenBack();
         show_screen = nullptr;
+        // What was written to standard error came before what followed the last frame.
+        std::fputs(errors_written.c_str(), stderr);
+        std::fflush(stderr);
         std::fputs(Held().TextToCursor().c_str(), stdout);
+        std::fflush(stdout);
     }
     std::fflush(stdout);
     frame_clock::RestoreTimerResolution();
@@ -164,11 +228,14 @@ void RestoreAfterInterrupt() {
     if (show_screen != nullptr) {
         // A console command the interrupt also ends ("color" recolours the screen it is given)
         // is let finish first, so that it cannot change the user's screen once it is back.
-        for (int waited = 0; Catch().CommandRunning() && waited < kLongestCommandWaitMs;
-             waited += 10) {
+        for (int waited = 0; command_running && waited < kLongestCommandWaitMs; waited += 10) {
             ::Sleep(10);
         }
         GiveScreenBack();
+        errors_written += Errors().Take();
+        Errors().End();
+        std::fputs(errors_written.c_str(), stderr);
+        std::fflush(stderr);
     }
     frame_clock::RestoreTimerResolution();
 }

@@ -21,11 +21,14 @@ int RunCommand(const char* command, const ConsoleCommand& parsed);
 // shows it, or leaves it out when the music has already passed it; the next output replaces it.
 void PresentFrame();
 
-// Before the pause at the end: the user's own screen back, with what followed the last frame
-// (the closing message) written on it.
+// Before the pause at the end: the user's own screen back, with what the program wrote to
+// standard error during the show and what followed the last frame (the closing message) written
+// on it.
 void Restore();
 
-// When the user interrupts the show (on the system's handler thread): the user's own screen back.
+// When the user interrupts the show (on the system's handler thread, once the main thread has
+// been stopped at the interrupt gate): the user's own screen back, with what the program wrote to
+// standard error during the show.
 void RestoreAfterInterrupt();
 
 }  // namespace platform::show_console

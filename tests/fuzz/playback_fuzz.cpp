@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,7 +51,8 @@ void PlayThroughTheCommands(const std::string& path) {
     mciSendCommandA(open.wDeviceID, MCI_CLOSE, MCI_WAIT, 0);
 }
 
-// The decoder alone, in pieces of odd sizes, to the end; then again from the start.
+// The decoder alone, in pieces of odd sizes, to the end; then again from half a second in, as
+// when the music is brought to the pictures.
 void DecodeToTheEnd(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -60,7 +62,7 @@ void DecodeToTheEnd(const std::string& path) {
         for (int pass = 0; pass < 2; ++pass) {
             std::size_t piece = 1;
             while (decoder->Read(buffer.data(), frame * piece) > 0) piece = piece * 7 % 1153 + 1;
-            if (!decoder->Rewind()) break;
+            if (!decoder->SeekTo(std::chrono::milliseconds(500))) break;
         }
     }
     close(fd);

@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--dither", "--invert", "--chars", "#.", "--start", "1:00", "--end", "90",
                      "--build", "--windows", "--build-dir", "b", "in.mp4", "out"},
                     ""},
-        OptionsCase{"NoOutdir", {"in.mp4"}, "needs a VIDEO and an OUT"},
-        OptionsCase{"ThreePaths", {"a", "b", "c"}, "needs a VIDEO and an OUT"},
+        OptionsCase{"NoOutdir", {"in.mp4"}, "needs an INPUT and an OUT"},
+        OptionsCase{"ThreePaths", {"a", "b", "c"}, "needs an INPUT and an OUT"},
         OptionsCase{"Unknown", {"--fast", "in.mp4", "out"}, "unknown option --fast"},
         OptionsCase{"CharsMissing", {"in.mp4", "out", "--chars"}, "--chars needs a value"},
         OptionsCase{"CharsNul", {"--chars", std::string("*\0", 2), "in", "out"}, "NUL"},
@@ -98,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--files", "--frames", "f.txt", "--music", "m.mp3", "out"},
                     "not the show's files"},
         OptionsCase{"PlayerMissing", {"in.mp4", "out", "--linux-player"}, "needs a value"},
+        OptionsCase{"Web", {"--web", "in.mp4", "out"}, ""},
+        OptionsCase{
+            "EveryOutput", {"--web", "--video", "--scale", "2", "--both", "in.mp4", "out"}, ""},
+        OptionsCase{
+            "WebFromShowFiles", {"--web", "--frames", "f.txt", "--music", "m.mp3", "out"}, ""},
+        OptionsCase{"WebAsFiles", {"--web", "--files", "in.mp4", "out"}, "--files writes"},
+        OptionsCase{"VideoBuilt", {"--video", "--build", "in.mp4", "out"}, "--files writes"},
+        OptionsCase{"ScaleWithoutVideo", {"--web", "--scale", "2", "in", "out"}, "with --video"},
+        OptionsCase{"ScaleMissing", {"--video", "in", "out", "--scale"}, "needs a value"},
+        OptionsCase{"ScaleZero", {"--video", "--scale", "0", "in", "out"}, "a whole number"},
+        OptionsCase{"ScaleFraction", {"--video", "--scale", "1.5", "in", "out"}, "a whole number"},
+        OptionsCase{"ScaleTooBig", {"--video", "--scale", "9", "in", "out"}, "a whole number"},
+        OptionsCase{"ScaleWords", {"--video", "--scale", "two", "in", "out"}, "a whole number"},
         OptionsCase{"EndBeforeStart",
                     {"--start", "20", "--end", "10", "in", "out"},
                     "--end must come after --start"}),
@@ -131,6 +144,84 @@ TEST(ParseOptions, FillsTheOptions) {
     const Options shapes = ParseOptions({"--chars", "#/\\", "in.mp4", "out"}).options;
     EXPECT_EQ(shapes.charset, "#/\\");
     EXPECT_EQ(shapes.lit, '*') << "the lit and dark characters are for the other styles";
+}
+
+struct OutputsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool linux_program, windows_program, web, video;
+    int scale;
+};
+
+void PrintTo(const OutputsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutputsTest : public testing::TestWithParam<OutputsCase> {};
+
+TEST_P(OutputsTest, WritesEveryOutputAskedForAndNoOther) {
+    const OutputsCase& c = GetParam();
+    const ParsedOptions parsed = ParseOptions(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.for_linux, c.linux_program);
+    EXPECT_EQ(parsed.options.for_windows, c.windows_program);
+    EXPECT_EQ(parsed.options.web, c.web);
+    EXPECT_EQ(parsed.options.video, c.video);
+    EXPECT_EQ(parsed.options.scale, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputsTest,
+    testing::Values(
+        OutputsCase{"Default", {"in", "out"}, true, false, false, false, 1},
+        OutputsCase{"Web", {"--web", "in", "out"}, false, false, true, false, 1},
+        OutputsCase{"Video", {"--video", "in", "out"}, false, false, false, true, 1},
+        OutputsCase{
+            "Scaled", {"--scale", "2", "--video", "in", "out"}, false, false, false, true, 2},
+        OutputsCase{"WebAndVideo", {"--web", "--video", "in", "out"}, false, false, true, true, 1},
+        OutputsCase{
+            "WebAndWindows", {"--windows", "--web", "in", "out"}, false, true, true, false, 1},
+        OutputsCase{
+            "Everything", {"--both", "--web", "--video", "in", "out"}, true, true, true, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    std::vector<std::string> args;
+    const char* linux_program;
+    const char* windows_program;
+    const char* web;
+    const char* video;
+};
+
+TEST(OutputNames, AddTheExtensionUnlessOutHasItAndKeepTheLinuxNameBare) {
+    for (const NameCase& c : {
+             NameCase{{"in", "show"}, "show", "show.exe", "show.html", "show.mp4"},
+             NameCase{
+                 {"in", "show.HTML"}, "show.HTML", "show.HTML.exe", "show.HTML", "show.HTML.mp4"},
+             NameCase{{"--web", "--both", "in", "show.html"},
+                      "show",
+                      "show.html.exe",
+                      "show.html",
+                      "show.html.mp4"},
+             NameCase{{"--video", "--both", "in", "show.mp4"},
+                      "show",
+                      "show.mp4.exe",
+                      "show.mp4.html",
+                      "show.mp4"},
+             NameCase{
+                 {"--both", "in", "show.exe"}, "show", "show.exe", "show.exe.html", "show.exe.mp4"},
+             NameCase{{"--web", "--both", "in", "show.mp4"},
+                      "show.mp4",
+                      "show.mp4.exe",
+                      "show.mp4.html",
+                      "show.mp4"},
+         }) {
+        const Options o = ParseOptions(c.args).options;
+        EXPECT_EQ(LinuxName(o), c.linux_program) << o.output;
+        EXPECT_EQ(WindowsName(o.output), c.windows_program) << o.output;
+        EXPECT_EQ(WebName(o.output), c.web) << o.output;
+        EXPECT_EQ(VideoName(o.output), c.video) << o.output;
+    }
 }
 
 TEST(ParseOptions, TakesEverythingAfterADoubleDashAsThePaths) {

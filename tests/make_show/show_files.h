@@ -16,4 +16,12 @@ std::string FrameFault(const std::string& frame, const std::string& allowed);
 // The names in a folder, dot files included.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
+// The show inside a web page that make-show wrote: its frames text (unpacked) and its music;
+// both empty when the page does not hold them as make-show puts them in.
+struct PageShow {
+    std::string frames;
+    std::string music;
+};
+PageShow ReadPageShow(const std::string& page);
+
 }  // namespace maketest

@@ -182,6 +182,24 @@ TEST(WindowsPlayer, MadeProgramHoldsTheShowAndTheRestOfThePlayer) {
     EXPECT_EQ(Get(made, kOptional + 64), program_media::ImageChecksum(made));
 }
 
+// A Windows program gives its show back: to a web page and to a new program, in one run.
+TEST(WindowsPlayer, MadeProgramAsInputGivesItsShowToAPageAndAProgram) {
+    const test::TempFolder folder;
+    const std::string player = WriteFile(folder.path() + "/player.exe", Player());
+    const std::string made = folder.path() + "/made.exe";
+    ASSERT_EQ(RunBounded({"--windows", "--windows-player", player, "--frames", ShowFrames(),
+                          "--music", ShowMusic(), made})
+                  .status,
+              0);
+    const std::string again = folder.path() + "/again";
+    const RunResult r = RunBounded({"--web", "--windows", "--windows-player", player, made, again});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PageShow page = ReadPageShow(ReadFile(again + ".html"));
+    EXPECT_TRUE(page.frames == ReadFile(ShowFrames()));
+    EXPECT_TRUE(page.music == ReadFile(ShowMusic()));
+    EXPECT_TRUE(ReadFile(again + ".exe") == ReadFile(made));
+}
+
 // The PE headers moved into slack at the end of the resource section: a new section that is
 // smaller than the old one would end before them.
 std::string HeadersInsideTheResources(std::string image) {

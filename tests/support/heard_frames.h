@@ -74,6 +74,8 @@ class TimedShow {
     const std::vector<TimedFrame>& frames() const { return frames_; }
     // How many times two frames came without a clear between them.
     int frames_run_together() const { return run_together_; }
+    // What came after the last clear (the closing message, once the show has ended).
+    const std::string& rest() const { return pending_; }
 
   private:
     bool ReadUntil(SteadyTime until);

@@ -60,6 +60,7 @@ SoundServer::SoundServer() {
 
 SoundServer::~SoundServer() {
     if (pid_ > 0) {
+        kill(pid_, SIGCONT);  // a stopped server does not end before it goes on
         kill(pid_, SIGTERM);
         for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
         kill(pid_, SIGKILL);
@@ -75,6 +76,14 @@ void SoundServer::Kill() {
     kill(pid_, SIGKILL);
     for (int i = 0; i < 100 && kill(pid_, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
     pid_ = -1;
+}
+
+void SoundServer::Stop() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void SoundServer::Continue() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 SinkRecording::SinkRecording(const SoundServer& server) {
@@ -96,6 +105,7 @@ SinkRecording::~SinkRecording() {
 
 std::vector<std::int16_t> SinkRecording::Stop() {
     if (pid_ > 0) {
+        kill(pid_, SIGCONT);  // a stopped server does not end before it goes on
         kill(pid_, SIGTERM);
         WaitForExit(pid_);
         pid_ = -1;

@@ -29,6 +29,9 @@ class SoundServer {
     std::string HomeSetting() const { return "HOME=" + dir_ + "/home"; }
     // Ends the server at once, as a crash would.
     void Kill();
+    // Stops the server (SIGSTOP), as a hung one: it answers nobody until Continue.
+    void Stop();
+    void Continue();
 
   private:
     const TempFolder folder_;

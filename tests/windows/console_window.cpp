@@ -118,6 +118,18 @@ bool OnPath(const std::string& tool) {
     return false;
 }
 
+// A file of /proc; empty once its process has gone (reading it then fails).
+std::string ProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(fd);
+    return n < 0 ? std::string() : text;
+}
+
 // The Wine process of a program named `program_name` in `prefix`, or -1: Wine shows a program's
 // Windows path as its command line.
 pid_t FindProgram(const std::string& program_name, const std::string& prefix) {
@@ -127,11 +139,9 @@ pid_t FindProgram(const std::string& program_name, const std::string& prefix) {
     while (dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
         const std::string dir = std::string("/proc/") + entry->d_name;
-        std::ifstream in(dir + "/cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), {});
+        const std::string line = ProcFile(dir + "/cmdline");
         if (!line.substr(0, line.find('\0')).ends_with("\\" + program_name)) continue;
-        std::ifstream environment(dir + "/environ", std::ios::binary);
-        const std::string env((std::istreambuf_iterator<char>(environment)), {});
+        const std::string env = ProcFile(dir + "/environ");
         if (env.find(std::string("WINEPREFIX=") + prefix + '\0') == std::string::npos) continue;
         found = pid_t(std::atoi(entry->d_name));
         break;
@@ -386,6 +396,12 @@ int CellReader::RowLight(const Image& image, int row) const {
         }
     }
     return brightest;
+}
+
+std::string CellReader::RowInk(const Image& image, int row) const {
+    std::string ink;
+    for (int c = 0; c < columns_; ++c) ink += CellInk(image, row, c);
+    return ink;
 }
 
 char CellReader::Recognise(const std::string& ink) const {
@@ -776,10 +792,13 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     {
         std::ofstream lines(play.directory + "/earlier.txt", std::ios::binary);
         for (const std::string& line : EarlierLines(play.columns)) lines << line << "\r\n";
+        if (!play.own_line.empty()) lines << "\r\n" << play.own_line << "\r\n";
         // The program starts at a key, once the earlier lines have been read.
         std::ofstream batch(play.directory + "/show.bat", std::ios::binary);
-        batch << "@echo off\r\ntype earlier.txt\r\npause > nul\r\n\"" << WindowsPath(play.program)
-              << "\"\r\n";
+        batch << "@echo off\r\n";
+        if (!play.code_page.empty()) batch << "chcp " << play.code_page << " > nul\r\n";
+        batch << "type earlier.txt\r\npause > nul\r\n\"" << WindowsPath(play.program) << "\""
+              << (play.piped ? " > show.txt" : "") << "\r\n";
     }
     char size[16];
     std::snprintf(size, sizeof size, "0x%04x%04x", unsigned(play.rows), unsigned(play.columns));
@@ -836,23 +855,53 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
     tally.cells_height = play.rows * reader->cell_height();
     const int earlier_light = reader->RowLight(before, 0);
     const std::vector<std::string> before_screen = reader->Read(before);
+    const int own_row = int(EarlierLines(play.columns).size()) + 1;
+    const std::string own_ink = reader->RowInk(before, own_row);
     auto look_after = [&] {
         const Image image = display.Screenshot();
         const std::vector<std::string> after = reader->Read(image);
         tally.after = Joined(after);
         tally.earlier_lines_back = EarlierLinesShown(after);
         tally.earlier_colours_back = reader->RowLight(image, 0) == earlier_light;
+        tally.own_line_back = reader->RowInk(image, own_row) == own_ink;
         return after;
     };
-    if (play.interrupt) {
+    if (play.piped) {
+        // The prompt at the end reads its key from the console; the batch has ended when the
+        // command interpreter's own prompt shows.
+        bool ended = false;
+        for (const Clock::time_point end =
+                 Clock::now() + std::chrono::milliseconds(int(play.show_seconds * 1000)) + 30s;
+             !ended && Clock::now() < end;) {
+            std::this_thread::sleep_for(500ms);
+            const std::vector<std::string> screen = reader->Read(display.Screenshot());
+            ended = std::any_of(screen.begin(), screen.end(),
+                                [](const std::string& row) { return row.starts_with("Z:\\"); });
+            if (!ended) key("space");
+        }
+        look_after();
+        if (!ended) tally.error = "the program did not end at the key";
+        end_console();
+        return tally;
+    }
+    if (play.interrupt != Play::Interrupt::kNever) {
         pid_t program = -1;
         for (const Clock::time_point end = Clock::now() + 30s;
              (program = FindProgram(program_name, play.prefix)) < 0 && Clock::now() < end;) {
             std::this_thread::sleep_for(5ms);
         }
-        // At the first change to the window: whatever changes first (the colours, a line).
+        // At the first change to the window: whatever changes first (the colours, a line). Or at
+        // the frame asked for.
         for (const Clock::time_point end = Clock::now() + 30s; program > 0 && Clock::now() < end;) {
             const Image image = display.Screenshot();
+            if (play.interrupt == Play::Interrupt::kAtFrame) {
+                int frame = -1;
+                if (Judge(reader->Read(image), play.frames, &frame) == Seen::kFrame &&
+                    frame >= play.interrupt_frame) {
+                    break;
+                }
+                continue;
+            }
             if (reader->RowLight(image, 0) != earlier_light) break;
             const std::vector<std::string> now = reader->Read(image);
             bool same = true;
@@ -899,6 +948,17 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         const bool message = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {
             return r.find("Thanks for watching") != std::string::npos;
         });
+        // The prompt alone: the closing message is not coming.
+        const bool prompt = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {
+            return r.find("Press any key") != std::string::npos;
+        });
+        if (!prompt || message) {
+            prompt_alone_since = {};
+        } else if (prompt_alone_since == Clock::time_point{}) {
+            prompt_alone_since = Clock::now();
+        } else if (Clock::now() - prompt_alone_since > 1500ms) {
+            break;
+        }
         // Until the show draws, what the program's start-up commands print (Wine's command
         // interpreter has no "mode" and says so) is not judged; a blank screen is.
         if (!started && !frame_text && !message) {
@@ -961,17 +1021,6 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         }
         if (seen != Seen::kFrame && seen != Seen::kClosing) Note(tally, seen, screen);
         if (seen == Seen::kClosing) break;
-        // The prompt alone: the closing message is not coming.
-        const bool prompt = std::any_of(screen.begin(), screen.end(), [](const std::string& r) {
-            return r.find("Press any key") != std::string::npos;
-        });
-        if (!prompt) {
-            prompt_alone_since = {};
-        } else if (prompt_alone_since == Clock::time_point{}) {
-            prompt_alone_since = Clock::now();
-        } else if (Clock::now() - prompt_alone_since > 1500ms) {
-            break;
-        }
     }
     tally.distinct_frames = int(distinct.size());
     key("space");

@@ -38,6 +38,8 @@ class CellReader {
     std::vector<std::string> Read(const Image& image) const;
     // The lightest pixel of a row: tells its text's colour.
     int RowLight(const Image& image, int row) const;
+    // A row's pixels, cell by cell: the same for the same glyphs, learned or not.
+    std::string RowInk(const Image& image, int row) const;
 
     int cell_width() const { return cell_width_; }
     int cell_height() const { return cell_height_; }
@@ -115,8 +117,18 @@ struct Play {
     std::vector<std::string> frames;
     int columns = 80, rows = 25;  // the console window's size
     double show_seconds = 10;     // how long the show lasts, for giving up
-    // Ctrl-C at the program's first change to the window, instead of watching the show.
-    bool interrupt = false;
+    // Ctrl-C instead of watching the show to its end: at the program's first change to the
+    // window, or once frame `interrupt_frame` or a later one is seen whole.
+    enum class Interrupt { kNever, kAtFirstChange, kAtFrame };
+    Interrupt interrupt = Interrupt::kNever;
+    int interrupt_frame = 0;
+    // The console's code page ("65001", say), set before the earlier lines are shown.
+    std::string code_page;
+    // A line of the user's in UTF-8, shown an empty row below the earlier lines.
+    std::string own_line;
+    // The program's output redirected to a file in `directory` ("show.txt"): the show is not
+    // watched, a key is pressed until the program has ended.
+    bool piped = false;
     // Keeps the first screenshot from the show's middle frame on and the closing screen (xwd
     // bytes).
     bool keep_pictures = false;
@@ -132,6 +144,7 @@ struct Tally {
     int closing_after_ms = 0;           // from the last screenshot of a frame to the first of those
     bool earlier_lines_back = false;    // after the key, the earlier lines where they were
     bool earlier_colours_back = false;  // and in the colours they had
+    bool own_line_back = false;         // and the user's own line, drawn as it was
     bool any_frame_text = false;        // some screenshot showed any of a frame's rows
     std::string error;                  // what went wrong with the watching itself
     std::string first_wrong;            // the first screen that was not right, for reading

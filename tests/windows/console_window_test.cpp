@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -156,19 +157,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleWindowShow,
                                     "x" + std::to_string(std::get<1>(info.param).rows);
                          });
 
-// Ctrl-C as the program first changes the window (under Wine, as its first frame comes): it
-// ends, and the window is as it was, its earlier lines in place in their colours, no picture on
-// it and no music file left.
-TEST_F(ConsoleWindow, CtrlCAtTheFirstChangeLeavesTheConsoleAsItWas) {
+// Ctrl-C as the program first changes the window (under Wine, as its first frame comes) and in
+// the middle of the show: it ends, and the window is as it was, its earlier
+// lines in place in their colours, no picture on it and no music file left.
+TEST_F(ConsoleWindow, CtrlCAtAnyMomentLeavesTheConsoleAsItWas) {
+    const struct {
+        const char* moment;
+        console_window::Play::Interrupt interrupt;
+        int frame;
+    } moments[] = {
+        {"at the first change", console_window::Play::Interrupt::kAtFirstChange, 0},
+        {"in the middle of the show", console_window::Play::Interrupt::kAtFrame, 20},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        const auto display = console_window::VirtualDisplay::For(80, 25);
+        console_window::Play play = PlayOf(windows::kX64, {"80x25", 80, 25});
+        play.interrupt = m.interrupt;
+        play.interrupt_frame = m.frame;
+        const console_window::Tally tally = console_window::Watch(display, play);
+        TearDown();
+        ASSERT_EQ(tally.error, "");
+        EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
+        EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
+        EXPECT_FALSE(tally.any_frame_text) << tally.after;
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/2.mp3"));
+    }
+}
+
+// What the user's screen held stands after the program, and so does what the program wrote on
+// standard error while its own screen was up: a program whose framework fails to start says so
+// between the console commands and the prompt. The user's own line, in the UTF-8 code page, comes
+// back drawn as it was.
+TEST_F(ConsoleWindow, ErrorLineAndTheUsersOwnTextStand) {
     const auto display = console_window::VirtualDisplay::For(80, 25);
     console_window::Play play = PlayOf(windows::kX64, {"80x25", 80, 25});
-    play.interrupt = true;
+    play.program = windows::Program(windows::kX64, "starshow_no_application");
+    play.code_page = "65001";
+    play.own_line =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e, caf\xc3\xa9 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 "
+        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Grüße, café Ωμέγα Привет
+    const console_window::Tally tally = console_window::Watch(display, play);
+    ASSERT_EQ(tally.error, "") << tally.Counts();
+    EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
+    EXPECT_TRUE(tally.own_line_back) << "the user's own line is not drawn as it was\n"
+                                     << tally.after;
+    EXPECT_NE(tally.after.find("Fatal Error: MFC initialization failed"), std::string::npos)
+        << tally.after;
+}
+
+// Redirected to a file from a console window, the program leaves the window alone: no console
+// command acts on it or writes to it, and its lines keep their colours.
+TEST_F(ConsoleWindow, RedirectedTheConsoleIsLeftAlone) {
+    const auto display = console_window::VirtualDisplay::For(80, 25);
+    console_window::Play play = PlayOf(windows::kX64, {"80x25", 80, 25});
+    play.piped = true;
     const console_window::Tally tally = console_window::Watch(display, play);
     ASSERT_EQ(tally.error, "");
     EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
-    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours are not back";
-    EXPECT_FALSE(tally.any_frame_text) << tally.after;
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/2.mp3"));
+    EXPECT_TRUE(tally.earlier_colours_back) << "the earlier lines' colours changed";
+    // Below the earlier lines, only the command interpreter's own prompt once the program ended.
+    std::istringstream rows(tally.after);
+    std::string row;
+    for (size_t r = 0; std::getline(rows, row); ++r) {
+        if (r < console_window::EarlierLines(80).size()) continue;
+        const std::string text = row.substr(1, row.size() - 2);
+        EXPECT_TRUE(text.find_first_not_of(' ') == std::string::npos || text.starts_with("Z:\\"))
+            << "row " << r << " of\n"
+            << tally.after;
+    }
+    EXPECT_GT(std::filesystem::file_size(folder_.path() + "/show.txt"), 0u);
 }
 
 }  // namespace

@@ -82,4 +82,26 @@ std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segmen
     return args;
 }
 
+std::vector<std::string> EncodeVideoArgs(int width, int height, const std::string& music,
+                                         double least_seconds, const std::string& out) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string rate = std::to_string(kPeriodFrames) + "/" + std::to_string(kPeriodSeconds);
+    return {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y",
+            // The pictures, at the show's exact frame rate.
+            "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size, "-framerate", rate, "-i",
+            "pipe:0",
+            // The music, with its title and artist.
+            "-i", InputUrl(music), "-map", "0:v:0", "-map", "1:a:0", "-map_metadata", "1",
+            // Text on black: x264's second fastest preset (the built-in show in under a twentieth
+            // of its length on two cores), tuned to keep edges sharp. The High profile, as every
+            // phone and browser decodes.
+            "-c:v", "libx264", "-preset", "superfast", "-tune", "stillimage", "-crf", "22",
+            "-profile:v", "high", "-pix_fmt", "yuv420p",
+            // AAC's fast coder: the default one, on ffmpeg's single main thread, took 3 s longer.
+            "-c:a", "aac", "-aac_coder", "fast", "-b:a", "160k", "-af",
+            "apad=whole_dur=" + Seconds(least_seconds),
+            // The index first, so that players start while the rest downloads.
+            "-movflags", "+faststart", "-f", "mp4", InputUrl(out)};
+}
+
 }  // namespace makeshow

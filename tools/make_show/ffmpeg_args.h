@@ -31,4 +31,11 @@ std::vector<std::string> EncodeMp3Args();
 std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segment& segment,
                                           int width, int height, long count);
 
+// Encodes raw yuv420p pictures of width x height from standard input, one every frame period
+// from 0, with the first sound stream of `music` padded with silence to at least
+// `least_seconds`: H.264 and AAC in an MP4 at `out` whose index comes first, for players that
+// start while it downloads.
+std::vector<std::string> EncodeVideoArgs(int width, int height, const std::string& music,
+                                         double least_seconds, const std::string& out);
+
 }  // namespace makeshow

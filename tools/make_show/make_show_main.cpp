@@ -1,8 +1,9 @@
 // starshow-make (make-show in the source tree): turns a video into a Starshow show and writes it
-// as a program, a copy of a player with the show in it; or writes the show's files for a build of
-// the program, and optionally builds it. tools/make-show builds this and the players first.
+// as a program, a copy of a player with the show in it, as a web page or as a video; or writes
+// the show's files for a build of the program, and optionally builds it. A show's program can
+// stand in for the video: its show is read back as it is. tools/make-show builds this and the
+// players first.
 #include <errno.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -29,6 +30,8 @@
 #include "show_length.h"
 #include "subprocess.h"
 #include "video_frames.h"
+#include "video_writer.h"
+#include "web_page.h"
 
 namespace fs = std::filesystem;
 using namespace makeshow;
@@ -199,6 +202,9 @@ int WriteShowFiles(const Options& o) {
     if (o.build && kProjectDir.empty()) {
         throw Fault("--build builds from the source tree: run its tools/make-show there");
     }
+    if (LooksLikeProgram(o.input)) {
+        throw Fault(o.input + ": a program; --files and --build make a show from a video");
+    }
     const MediaInfo media = Probe(o.input);
     OutputFolder folder(o.output);
     PendingFile music(o.output, "music.mp3");
@@ -257,13 +263,9 @@ void CheckShowFiles(const std::string& frames, const std::string& music) {
     }
 }
 
-std::string WindowsName(const std::string& output) {
-    const std::string tail = output.size() >= 4 ? output.substr(output.size() - 4) : "";
-    return strcasecmp(tail.c_str(), ".exe") == 0 ? output : output + ".exe";
-}
-
-// The programs: copies of the players with the show in them, each replacing OUT only whole.
-int WritePrograms(const Options& o) {
+// Every output asked for, from one show: the programs (copies of the players with the show in
+// them), the web page and the video, each replacing its file only once it is whole.
+int WriteOutputs(const Options& o) {
     struct Program {
         System system;
         std::string player_path;
@@ -272,12 +274,9 @@ int WritePrograms(const Options& o) {
     };
     std::vector<Program> programs;
     if (o.for_linux) {
-        // With both, "show.exe" names the Windows program, and "show" the Linux one.
-        std::string name = o.output;
-        if (o.for_windows && WindowsName(name) == name) name.resize(name.size() - 4);
         programs.push_back({System::kLinux,
                             PlayerPath(o.linux_player, MAKE_SHOW_LINUX_PLAYER, System::kLinux), "",
-                            name});
+                            LinuxName(o)});
     }
     if (o.for_windows) {
         programs.push_back(
@@ -286,50 +285,80 @@ int WritePrograms(const Options& o) {
              WindowsName(o.output)});
     }
     for (Program& p : programs) p.player = LoadPlayer(p.system, p.player_path);
+    const bool from_files = o.input.empty();
+    const bool from_program = !from_files && LooksLikeProgram(o.input);
     MediaInfo media;
-    if (o.input.empty()) {
+    if (from_files) {
         // A show too big for the program is refused before its files are read.
         for (const Program& p : programs) {
             CheckProgramFits(p.system, p.player, o.frames, o.music, p.path.string());
         }
         CheckShowFiles(o.frames, o.music);
-    } else {
+    } else if (!from_program) {
         media = Probe(o.input);
+    } else if (o.start || o.end) {
+        throw Fault(o.input +
+                    ": a program's show is taken whole; --start and --end choose a part "
+                    "of a video");
     }
 
-    const fs::path folder_path =
-        programs[0].path.has_parent_path() ? programs[0].path.parent_path() : fs::path(".");
+    // Every output's name is OUT's, in OUT's folder.
+    const fs::path out_path(o.output);
+    const fs::path folder_path = out_path.has_parent_path() ? out_path.parent_path() : ".";
     OutputFolder folder(folder_path.string());
+    auto pending = [&](const std::string& path, mode_t mode) {
+        return std::make_unique<PendingFile>(folder_path.string(),
+                                             fs::path(path).filename().string(), mode);
+    };
     std::vector<std::unique_ptr<PendingFile>> outs;
-    for (const Program& p : programs) {
-        outs.push_back(
-            std::make_unique<PendingFile>(folder_path.string(), p.path.filename().string(), 0777));
-    }
+    for (const Program& p : programs) outs.push_back(pending(p.path.string(), 0777));
+    std::unique_ptr<PendingFile> page = o.web ? pending(WebName(o.output), 0666) : nullptr;
+    std::unique_ptr<PendingFile> video = o.video ? pending(VideoName(o.output), 0666) : nullptr;
+
     std::string frames = o.frames, music = o.music;
     MadeShow show;
-    // The show is drawn into files beside the programs, removed once they are written.
+    // A show drawn from a video, or read out of a program, goes into files beside the outputs,
+    // removed once they are written.
     std::unique_ptr<PendingFile> frames_file, music_file;
-    if (o.input.empty()) {
-        show.frame_count = static_cast<int64_t>(fs::file_size(frames) / kFrameBytes);
-    } else {
-        const std::string name = programs[0].path.filename().string();
-        frames_file = std::make_unique<PendingFile>(folder_path.string(), name + ".frames");
-        music_file = std::make_unique<PendingFile>(folder_path.string(), name + ".music");
-        show = DrawShow(o, media, *frames_file, *music_file);
+    if (!from_files) {
+        const std::string name = out_path.filename().string();
+        frames_file = pending(name + ".frames", 0666);
+        music_file = pending(name + ".music", 0666);
+        if (from_program) {
+            ReadProgramShow(o.input, *frames_file, *music_file);
+        } else {
+            show = DrawShow(o, media, *frames_file, *music_file);
+        }
         frames = frames_file->temp_path();
         music = music_file->temp_path();
+    }
+    if (from_files || from_program) {
+        show.frame_count = static_cast<int64_t>(fs::file_size(frames) / kFrameBytes);
     }
     for (size_t i = 0; i < programs.size(); ++i) {
         const Program& p = programs[i];
         WriteProgram(p.system, p.player_path, p.player, frames, music, *outs[i]);
     }
+    if (page) {
+        WriteWebPage(frames, music, fs::path(page->path()).stem().string(), *page);
+        outs.push_back(std::move(page));
+    }
+    if (video) {
+        WriteVideo(frames, music, o.scale, video->temp_path());
+        outs.push_back(std::move(video));
+    }
     for (auto& out : outs) out->Commit();
     folder.Keep();
+    const std::string length = std::to_string(show.frame_count) + " frames (" +
+                               FormatTime(show.frame_count * kFrameSeconds) + ")";
     for (const Program& p : programs) {
         std::cout << ToolName() << ": " << p.path.string() << ", a " << SystemName(p.system)
-                  << " program: " << show.frame_count << " frames ("
-                  << FormatTime(show.frame_count * kFrameSeconds) << ")\n";
+                  << " program: " << length << "\n";
     }
+    if (o.web)
+        std::cout << ToolName() << ": " << WebName(o.output) << ", a web page: " << length << "\n";
+    if (o.video)
+        std::cout << ToolName() << ": " << VideoName(o.output) << ", a video: " << length << "\n";
     return 0;
 }
 
@@ -348,8 +377,7 @@ int main(int argc, char** argv) {
     }
     CatchStopSignals();
     try {
-        return parsed.options.files ? WriteShowFiles(parsed.options)
-                                    : WritePrograms(parsed.options);
+        return parsed.options.files ? WriteShowFiles(parsed.options) : WriteOutputs(parsed.options);
     } catch (const std::exception& e) {
         std::cerr << ToolName() << ": " << e.what() << "\n";
         return 1;

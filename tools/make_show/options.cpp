@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,12 +11,17 @@
 namespace makeshow {
 
 const char kUsage[] =
-    "usage: starshow-make [options] [--] VIDEO OUT\n"
+    "usage: starshow-make [options] [--] INPUT OUT\n"
     "Turns a video into a show that plays as text with its sound, and writes it as one program:\n"
     "OUT for Linux, or OUT.exe for Windows (32-bit). The programs need nothing else to run.\n"
+    "INPUT is a video, or a show's program (Linux or Windows) to write its show again.\n"
     "\n"
     "  --windows         write the Windows program OUT.exe instead\n"
     "  --both            write both, OUT and OUT.exe\n"
+    "  --web             write OUT.html, a web page that plays the show in any browser\n"
+    "  --video           write OUT.mp4, a video of the show (H.264 and AAC, 640x480)\n"
+    "  --scale N         the video N times as large (1 to 4; 2 is 1280x960)\n"
+    "                    --web and --video write only those, with --windows or --both those too\n"
     "\n"
     "By default each cell becomes the character whose shape best draws that part of the picture.\n"
     "\n"
@@ -26,7 +33,7 @@ const char kUsage[] =
     "  --end TIME        stop there (a show is at most one hour)\n"
     "\n"
     "  --frames FILE --music FILE\n"
-    "                    a show already made (a frames text and an MP3 track), instead of VIDEO\n"
+    "                    a show already made (a frames text and an MP3 track), instead of INPUT\n"
     "  --files           write the show's files instead: OUT/frames.txt and OUT/music.mp3\n"
     "  --build           the files, then build the program from the source tree with cmake\n"
     "                    (preset linux, or windows-x86 with --windows) into build/<OUT's name>\n"
@@ -34,7 +41,7 @@ const char kUsage[] =
     "  --linux-player FILE, --windows-player FILE\n"
     "                    make the programs from these players instead of the installed ones\n"
     "  --help            this text\n"
-    "  --                the rest are VIDEO and OUT, even if they begin with a dash\n";
+    "  --                the rest are INPUT and OUT, even if they begin with a dash\n";
 
 std::optional<double> ParseTime(std::string_view text) {
     double total = 0;
@@ -74,11 +81,54 @@ std::string FormatTime(double seconds) {
     return text;
 }
 
+namespace {
+
+bool EndsWith(const std::string& name, std::string_view extension) {
+    return name.size() >= extension.size() &&
+           strcasecmp(name.c_str() + name.size() - extension.size(),
+                      std::string(extension).c_str()) == 0;
+}
+
+std::string NameWith(const std::string& output, std::string_view extension) {
+    return EndsWith(output, extension) ? output : output + std::string(extension);
+}
+
+constexpr std::string_view kWindowsExtension = ".exe", kWebExtension = ".html",
+                           kVideoExtension = ".mp4";
+
+}  // namespace
+
+std::string WindowsName(const std::string& output) {
+    return NameWith(output, kWindowsExtension);
+}
+
+std::string WebName(const std::string& output) {
+    return NameWith(output, kWebExtension);
+}
+
+std::string VideoName(const std::string& output) {
+    return NameWith(output, kVideoExtension);
+}
+
+std::string LinuxName(const Options& o) {
+    // With others, "show.exe", "show.html" or "show.mp4" names one of them, and "show" the
+    // Linux program.
+    for (const auto& [asked, extension] : {std::pair{o.for_windows, kWindowsExtension},
+                                           {o.web, kWebExtension},
+                                           {o.video, kVideoExtension}}) {
+        if (asked && EndsWith(o.output, extension)) {
+            return o.output.substr(0, o.output.size() - extension.size());
+        }
+    }
+    return o.output;
+}
+
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
     std::vector<std::string> paths;
-    bool options_ended = false;        // after "--", every argument is a path, even "-clip.mp4"
+    bool options_ended = false;  // after "--", every argument is a path, even "-clip.mp4"
+    bool windows = false, both = false, scaled = false;
     std::optional<std::string> chars;  // checked once the style is known
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
@@ -104,10 +154,25 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--build") {
             o.files = o.build = true;
         } else if (arg == "--windows") {
-            o.for_linux = false;
-            o.for_windows = true;
+            windows = true;
         } else if (arg == "--both") {
-            o.for_linux = o.for_windows = true;
+            both = true;
+        } else if (arg == "--web") {
+            o.web = true;
+        } else if (arg == "--video") {
+            o.video = true;
+        } else if (arg == "--scale") {
+            if (!has_value) return fail(arg + " needs a value");
+            const std::string& value = args[++i];
+            int scale = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+            if (ec != std::errc() || ptr != value.data() + value.size() || scale < 1 ||
+                scale > kLargestScale) {
+                return fail("--scale: not a whole number from 1 to " +
+                            std::to_string(kLargestScale) + ": \"" + value + "\"");
+            }
+            o.scale = scale;
+            scaled = true;
         } else if (arg == "--chars" || arg == "--start" || arg == "--end" || arg == "--build-dir" ||
                    arg == "--frames" || arg == "--music" || arg == "--linux-player" ||
                    arg == "--windows-player") {
@@ -136,6 +201,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help) return parsed;
+    // The Linux program is the default output, written with others only when asked for.
+    o.for_windows = windows || both;
+    o.for_linux = both || (!windows && !o.web && !o.video);
+    if (o.files && (o.web || o.video)) {
+        return fail("--files writes the show's files, not a page or a video");
+    }
+    if (scaled && !o.video) return fail("--scale sizes the video: it goes with --video");
     if (chars) {
         if (std::string fault = CheckCellCharacters(*chars, o.shading); !fault.empty()) {
             return fail(fault);
@@ -155,9 +227,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         if (paths.size() != 1) return fail("with --frames and --music, only OUT follows");
         paths.insert(paths.begin(), "");
     } else if (paths.size() != 2) {
-        return fail("needs a VIDEO and an OUT");
+        return fail("needs an INPUT and an OUT");
     } else if (paths[0].empty()) {
-        return fail("VIDEO cannot be empty");
+        return fail("INPUT cannot be empty");
     }
     if (paths[1].empty()) return fail("OUT cannot be empty");
     if (o.files && o.for_linux && o.for_windows)

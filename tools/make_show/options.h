@@ -11,8 +11,8 @@
 namespace makeshow {
 
 struct Options {
-    std::string input;   // the video; empty when the show's files are given
-    std::string output;  // OUT: the program (files: the folder)
+    std::string input;   // a video or a show's program; empty when the show's files are given
+    std::string output;  // OUT: the program, the page, the video (files: the folder)
     Shading shading = Shading::kShapes;
     bool invert = false;
     char lit = '*';
@@ -24,6 +24,9 @@ struct Options {
     bool build = false;     // the files, then the program built with cmake
     bool for_linux = true;  // programs to write (with build: the Windows preset when !linux)
     bool for_windows = false;
+    bool web = false;       // the page, OUT.html
+    bool video = false;     // the video, OUT.mp4
+    int scale = 1;          // the video's size: 640x480 times this
     std::string build_dir;  // empty: build/<output's name> in the project
     std::string frames;     // a show already made, instead of a video
     std::string music;
@@ -44,6 +47,15 @@ std::optional<double> ParseTime(std::string_view text);
 
 // A length for people: "2:03.5" or "1:02:03.5".
 std::string FormatTime(double seconds);
+
+// The outputs' names: OUT with the output's extension, unless OUT has it already (in any case).
+std::string WindowsName(const std::string& output);
+std::string WebName(const std::string& output);
+std::string VideoName(const std::string& output);
+// The Linux program's: OUT, less an extension that names another output asked for.
+std::string LinuxName(const Options& options);
+
+inline constexpr int kLargestScale = 4;
 
 extern const char kUsage[];
 

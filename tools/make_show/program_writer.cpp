@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "asset_rules.h"
 #include "elf_sections.h"
 #include "fault.h"
 #include "media_table.h"
@@ -148,6 +149,56 @@ void CheckProgramFits(System system, const std::string& player, const std::strin
     } catch (const std::runtime_error& e) {  // the image's fault, or a show file's (Fault)
         throw Fault(program_path + ": " + e.what());
     }
+}
+
+bool LooksLikeProgram(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, sizeof magic);
+    return (in.gcount() == 4 && std::memcmp(magic,
+                                            "\x7f"
+                                            "ELF",
+                                            4) == 0) ||
+           (in.gcount() >= 2 && std::memcmp(magic, "MZ", 2) == 0);
+}
+
+void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music) {
+    const std::string bytes = ReadWholeFile(path);
+    auto unreadable = [&](const std::string& why) {
+        return Fault(path + ": a program whose show cannot be read back (" + why + ")");
+    };
+    std::string_view frames_text, track;
+    std::vector<Resource> resources;  // a Windows program's, which the views point into
+    if (bytes.starts_with("\x7f"
+                          "ELF")) {
+        const std::span<const unsigned char> file(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (const std::string fault = ElfSectionsFault(file); !fault.empty()) {
+            throw unreadable(fault);
+        }
+        for (const FileSection& s : ElfSections(file)) {
+            const std::string_view section = std::string_view(bytes).substr(s.offset, s.size);
+            if (s.name == LinuxSection(kFramesType, kFramesName)) frames_text = section;
+            if (s.name == LinuxSection(kMusicType, kMusicName)) track = section;
+        }
+    } else {
+        try {
+            resources = ReadResources(bytes);
+        } catch (const ImageFault& e) {
+            throw unreadable(e.what());
+        }
+        for (const Resource& r : resources) {
+            if (IsMedia(r, kFramesType, kFramesName)) frames_text = r.data;
+            if (IsMedia(r, kMusicType, kMusicName)) track = r.data;
+        }
+    }
+    if (frames_text.empty() || track.empty()) throw unreadable("it holds no show");
+    if (const auto fault = CheckFramesText(frames_text)) {
+        throw unreadable("its frames: " + fault->what);
+    }
+    if (const auto fault = CheckMp3Stream(track)) throw unreadable("its music: " + fault->what);
+    frames.Write(frames_text);
+    music.Write(track);
 }
 
 void CopyWholeFile(const std::string& path, PendingFile& out) {

@@ -28,6 +28,14 @@ void WriteProgram(System system, const std::string& player_path, const std::stri
 void CheckProgramFits(System system, const std::string& player, const std::string& frames,
                       const std::string& music, const std::string& program_path);
 
+// Whether the file at `path` begins as a program does (ELF or PE), to be read as one rather
+// than as a video.
+bool LooksLikeProgram(const std::string& path);
+
+// Writes the show inside the program at `path`, a Linux or a Windows one, into `frames` and
+// `music`, byte for byte. Throws Fault naming the program when its show cannot be read back.
+void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music);
+
 // A whole file's bytes. Throws Fault naming the file.
 std::string ReadWholeFile(const std::string& path);
 

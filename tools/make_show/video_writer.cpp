@@ -1,11 +1,141 @@
 #include "video_writer.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "cell_font.h"
 #include "fault.h"
+#include "ffmpeg_args.h"
+#include "progress_bar.h"
+#include "show_format.h"
+#include "subprocess.h"
 
 namespace makeshow {
 
-void WriteVideo(const std::string&, const std::string&, int, const std::string&) {
-    throw Fault("--video: not built yet");
+using namespace show_format;
+
+namespace {
+
+// The music's length in samples, decoded to its end: an MP3's headers only estimate it.
+int64_t MusicSamples(const std::string& music_path) {
+    Subprocess decoder(DecodeSoundArgs(music_path, {}));
+    std::vector<char> buffer(1 << 16);
+    int64_t bytes = 0;
+    ssize_t got;
+    while ((got = ReadSome(decoder.out(), buffer.data(), buffer.size())) > 0) bytes += got;
+    if (decoder.Wait() != 0) {
+        throw Fault(music_path + ": cannot decode the music: " + decoder.FirstErrorLine());
+    }
+    return bytes / (2 * kChannels);
+}
+
+// The frames the video shows: the show's, then its last one again until the music ends.
+int64_t FramesToEnd(int64_t show_frames, int64_t music_samples) {
+    const int64_t per_period = int64_t{kSampleRate} * kPeriodSeconds;
+    const int64_t music_frames = (music_samples * kPeriodFrames + per_period - 1) / per_period;
+    return std::max(show_frames, music_frames);
+}
+
+// A picture in the encoder's format, yuv420p: the grid drawn on the luma plane, the colour
+// planes grey throughout. Luma in the video range, 16 black to 235 white.
+class Canvas {
+  public:
+    explicit Canvas(int scale)
+        : font_(kCellFontPath, kCellWidth * scale, kCellHeight * scale),
+          width_(kCanvasWidth * scale),
+          height_(kCanvasHeight * scale),
+          pixels_(static_cast<size_t>(width_) * height_ * 3 / 2, 128),
+          cells_(static_cast<size_t>(256) * font_.cell_width() * font_.cell_height()) {
+        const size_t cell_size = static_cast<size_t>(font_.cell_width()) * font_.cell_height();
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t* glyph = font_.Glyph(static_cast<unsigned char>(c));
+            for (size_t i = 0; i < cell_size; ++i) {
+                cells_[c * cell_size + i] = static_cast<uint8_t>(16 + (glyph[i] * 219 + 127) / 255);
+            }
+        }
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    // Draws a frame's 2,460 bytes, cell by cell.
+    void Draw(const char* frame) {
+        const int cw = font_.cell_width();
+        const int ch = font_.cell_height();
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const auto c = static_cast<unsigned char>(frame[row * kLineBytes + column]);
+                const uint8_t* cell = &cells_[static_cast<size_t>(c) * cw * ch];
+                uint8_t* to = &pixels_[static_cast<size_t>(row) * ch * width_ + column * cw];
+                for (int y = 0; y < ch; ++y) std::memcpy(to + y * width_, cell + y * cw, cw);
+            }
+        }
+    }
+
+  private:
+    CellFont font_;
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> cells_;  // the font's cells in video luma
+};
+
+}  // namespace
+
+void WriteVideo(const std::string& frames_path, const std::string& music_path, int scale,
+                const std::string& out_path) {
+    if (scale < 1) throw Fault("the video's scale must be 1 or more");
+    std::ifstream frames(frames_path, std::ios::binary);
+    if (!frames) throw Fault(frames_path + ": " + std::strerror(errno));
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(frames_path, error);
+    if (error || size == 0 || size % kFrameBytes != 0) {
+        throw Fault(frames_path + ": not a frames text (a whole number of " +
+                    std::to_string(kFrameBytes) + "-byte frames)");
+    }
+    const auto show_frames = static_cast<int64_t>(size / kFrameBytes);
+    if (!std::ifstream(music_path, std::ios::binary)) {
+        throw Fault(music_path + ": " + std::strerror(errno));
+    }
+
+    Canvas canvas(scale);
+    const int64_t video_frames = FramesToEnd(show_frames, MusicSamples(music_path));
+    const double show_seconds = double(show_frames * kPeriodSeconds) / double(kPeriodFrames);
+
+    ChildStreams streams;
+    streams.pipe_stdin = true;
+    Subprocess encoder(
+        EncodeVideoArgs(canvas.width(), canvas.height(), music_path, show_seconds, out_path),
+        streams);
+    const auto failed = [&] {
+        encoder.CloseIn();
+        encoder.Wait();
+        return Fault(out_path + ": cannot make the video: " + encoder.FirstErrorLine());
+    };
+
+    ProgressBar progress;
+    std::vector<char> frame(kFrameBytes);
+    for (int64_t k = 0; k < video_frames; ++k) {
+        if (k < show_frames) {
+            if (!frames.read(frame.data(), kFrameBytes)) {
+                encoder.CloseIn();
+                throw Fault(frames_path + ": cannot read frame " + std::to_string(k + 1));
+            }
+            canvas.Draw(frame.data());
+        }
+        if (!WriteAll(encoder.in(), canvas.pixels().data(), canvas.pixels().size())) {
+            throw failed();
+        }
+        progress.Show("video", double(k + 1) / double(video_frames));
+    }
+    encoder.CloseIn();
+    if (encoder.Wait() != 0) throw failed();
 }
 
 }  // namespace makeshow

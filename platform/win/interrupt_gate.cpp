@@ -1,0 +1,46 @@
+#include "interrupt_gate.h"
+
+#include "platform/api.h"
+
+namespace platform {
+namespace interrupt_gate {
+namespace {
+
+struct Gate {
+    Gate() { InitializeCriticalSection(&lock); }
+    CRITICAL_SECTION lock;
+    // Set by the handler once it holds the lock for good: only its own thread gets in to see it.
+    bool closed = false;
+};
+
+Gate& TheGate() {
+    static Gate gate;
+    return gate;
+}
+
+}  // namespace
+
+Turn::Turn() {
+    EnterCriticalSection(&TheGate().lock);
+    open_ = !TheGate().closed;
+}
+
+Turn::~Turn() {
+    LeaveCriticalSection(&TheGate().lock);
+}
+
+void Close() {
+    EnterCriticalSection(&TheGate().lock);  // never left
+    TheGate().closed = true;
+}
+
+}  // namespace interrupt_gate
+
+MCIERROR SendMultimediaCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags,
+                               DWORD_PTR params) {
+    const interrupt_gate::Turn turn;
+    if (!turn) return MCIERR_INTERNAL;
+    return (mciSendCommandA)(device, message, flags, params);
+}
+
+}  // namespace platform

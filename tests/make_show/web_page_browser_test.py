@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+"""A show's web page in a real browser: headless Chromium, driven by chromedriver, offline.
+
+web_page_browser_test.py MAKE_SHOW FRAMES MUSIC SHORT_MUSIC
+
+Makes pages of a fixture show with make-show (FRAMES with MUSIC, which outlasts the frames, and
+with SHORT_MUSIC, which the frames outlast), opens each from disk and plays it with the page's
+own keys: it opens on the first frame and the start line; the grid shows the frame of the
+music's position after Right, Left and Home; space holds pictures and music together; the end
+brings the closing message and the prompt; the page asks the network for nothing and breaks
+none of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
+selenium is missing.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROWS, COLUMNS, LINE_BYTES = 30, 80, 82
+FRAMES_PER_SECOND = 3553 / 219
+CLOSING = "That was Starshow. Thanks for watching!\nPress any key to continue . . ."
+CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+
+
+def skip(reason):
+    print(f"Skipped: {reason}")
+    sys.exit(77)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    skip("python3-selenium is not installed")
+for program, package in ((CHROMIUM, "chromium"), (CHROMEDRIVER, "chromium-driver")):
+    if not os.access(program, os.X_OK):
+        skip(f"{package} is not installed ({program})")
+
+MAKE_SHOW, FRAMES, MUSIC, SHORT_MUSIC = sys.argv[1:5]
+
+
+def read_frames(path):
+    with open(path, "rb") as file:
+        text = file.read()
+    frames = []
+    for at in range(0, len(text) - len(text) % (ROWS * LINE_BYTES), ROWS * LINE_BYTES):
+        frames.append("\n".join(text[at + r * LINE_BYTES:at + r * LINE_BYTES + COLUMNS]
+                                .decode("latin-1") for r in range(ROWS)))
+    return frames
+
+
+def frame_at(seconds):
+    return int(seconds * FRAMES_PER_SECOND // 1)
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                 "--host-resolver-rules=MAP * ~NOTFOUND", "--window-size=1024,768"):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    return webdriver.Chrome(options=options, service=Service(executable_path=CHROMEDRIVER))
+
+
+class Page:
+    """One page of the fixture show, open in the browser."""
+
+    def __init__(self, driver, folder, music):
+        self.path = os.path.join(folder, os.path.basename(music) + ".html")
+        if not os.path.exists(self.path):
+            subprocess.run([MAKE_SHOW, "--web", "--frames", FRAMES, "--music", music, self.path],
+                           check=True, stdout=subprocess.DEVNULL)
+        self.driver = driver
+        self.driver.get_log("performance")
+        self.driver.get_log("browser")
+        self.driver.get("file://" + self.path)
+
+    def state(self):
+        """(music position, paused, the grid's text, the status line)"""
+        return tuple(self.driver.execute_script(
+            "const a = document.getElementById('player');"
+            "return [a.currentTime, a.paused, document.getElementById('grid').textContent,"
+            "        document.getElementById('status').textContent];"))
+
+    def press(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+
+    def wait_for(self, test, seconds=5.0):
+        deadline = time.monotonic() + seconds
+        while True:
+            state = self.state()
+            if test(state):
+                return state
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited {seconds} s; last: {state[0]:.3f} s, "
+                                     f"paused {state[1]}, status {state[3]!r}, grid {state[2][:80]!r}")
+            time.sleep(0.03)
+
+    def requests(self):
+        """Every address the page asked for but its own file and its own blobs."""
+        asked = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                url = message["params"]["request"]["url"]
+                if not (url.startswith("file://" + self.path) or url.startswith("blob:")):
+                    asked.append(url)
+        asked += self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)"
+            ".filter(n => !n.startsWith('blob:'));")
+        return asked
+
+    def policy_faults(self):
+        return [e["message"] for e in self.driver.get_log("browser")
+                if "Content Security Policy" in e["message"] or "Refused" in e["message"]]
+
+
+class WebPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="starshow-web-")
+        cls.frames = read_frames(FRAMES)
+        cls.driver = browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def open(self, music):
+        return Page(self.driver, self.folder, music)
+
+    def frame_shown(self, grid):
+        self.assertIn(grid, self.frames, "the grid shows no frame of the show")
+        return self.frames.index(grid)
+
+    def assert_frame_of_position(self, page, slack=0.0):
+        """The grid shows the frame of the music's position, less at most 0.1 s of output
+        latency and `slack` for the time between reading the two."""
+        position, _, grid, _ = page.state()
+        shown = self.frame_shown(grid)
+        due = min(frame_at(position), len(self.frames) - 1)
+        earliest = max(0, min(frame_at(position - 0.1 - slack), len(self.frames) - 1))
+        self.assertTrue(earliest <= shown <= due + (1 if slack else 0),
+                        f"frame {shown} at {position:.3f} s; due {earliest}..{due}")
+
+    def test_plays_each_frame_at_its_moment_in_the_music_with_the_pages_keys(self):
+        page = self.open(MUSIC)
+        position, paused, grid, status = page.wait_for(lambda s: s[3] != "")
+        self.assertEqual(status, "Press any key or tap to start")
+        self.assertEqual(self.frame_shown(grid), 0)
+        self.assertTrue(paused)
+        # The whole grid in the window, centred across it.
+        left, right, top, bottom, width, height = page.driver.execute_script(
+            "const r = document.getElementById('grid').getBoundingClientRect();"
+            "return [r.left, r.right, r.top, r.bottom, innerWidth, innerHeight];")
+        self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                        (left, right, top, bottom, width, height))
+        self.assertAlmostEqual(left, width - right, delta=2)
+        self.assertGreater(max((right - left) / width, (bottom - top) / height), 0.9,
+                           "the grid fills the window's width or its height")
+
+        page.press("a")
+        page.wait_for(lambda s: not s[1] and s[0] > 0.6)
+        self.assert_frame_of_position(page, slack=0.05)
+
+        # Space holds pictures and music together.
+        page.press(Keys.SPACE)
+        held = page.wait_for(lambda s: s[1])
+        time.sleep(0.5)
+        self.assertEqual(page.state()[:3], held[:3])
+        self.assert_frame_of_position(page)
+
+        for key, moved in ((Keys.ARROW_RIGHT, 5), (Keys.ARROW_RIGHT, 5), (Keys.ARROW_LEFT, -5)):
+            before = page.state()[0]
+            page.press(key)
+            page.wait_for(lambda s: abs(s[0] - (before + moved)) < 0.01)
+            time.sleep(0.1)
+            self.assertTrue(page.state()[1], "still paused")
+            self.assert_frame_of_position(page)
+        page.press(Keys.HOME)
+        page.wait_for(lambda s: s[0] == 0)
+        time.sleep(0.1)
+        self.assertEqual(self.frame_shown(page.state()[2]), 0)
+
+        page.press(Keys.SPACE)
+        page.wait_for(lambda s: not s[1] and s[0] > 0.5)
+        self.assert_frame_of_position(page, slack=0.05)
+        self.assertEqual(page.requests(), [])
+        self.assertEqual(page.policy_faults(), [])
+
+    def test_the_last_frame_stands_to_the_end_of_the_music_then_the_closing_message(self):
+        page = self.open(MUSIC)
+        page.wait_for(lambda s: s[3] != "")
+        page.press("a")
+        page.wait_for(lambda s: not s[1])
+        for _ in range(2):
+            page.press(Keys.ARROW_RIGHT)
+        page.wait_for(lambda s: s[0] > 12.4)  # past the last frame's moment, 12.3 s
+        self.assertEqual(self.frame_shown(page.state()[2]), len(self.frames) - 1)
+        page.press(Keys.ARROW_RIGHT)
+        page.press(Keys.ARROW_RIGHT)
+        page.wait_for(lambda s: s[2] == CLOSING)
+        self.assertEqual(page.requests(), [])
+
+    def test_frames_that_outlast_the_music_go_on_to_their_end(self):
+        page = self.open(SHORT_MUSIC)
+        page.wait_for(lambda s: s[3] != "")
+        page.press("a")
+        page.wait_for(lambda s: s[1] and s[0] > 1.5)  # the music is over: paused at its end
+        page.wait_for(lambda s: self.frame_shown(s[2]) > frame_at(2.5))
+        page.press(Keys.ARROW_RIGHT)
+        page.press(Keys.ARROW_RIGHT)
+        page.wait_for(lambda s: s[2] == CLOSING, seconds=8)
+        self.assertEqual(page.policy_faults(), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
