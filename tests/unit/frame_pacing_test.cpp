@@ -23,6 +23,8 @@ bool heard = false;
 Ticks music_at{};
 Ticks music_from{};
 std::optional<Ticks> brought_to;
+// How often the timeline has been asked: it looks at the music each time.
+int asked = 0;
 
 Ticks Moment(std::int64_t k) {
     return Ticks(k * 219'000'000'000LL / 3553);
@@ -39,6 +41,7 @@ void WaitUntil(FrameTimeline::Ticks due) {
     now = std::max(now, due);
 }
 FrameTimeline::Music MusicNow() {
+    ++asked;
     if (!heard) return {};
     return {FrameTimeline::Music::State::kPlaying, music_from + (now - music_at)};
 }
@@ -84,6 +87,24 @@ TEST(FramePacing, NoPauseForAFrameThatIsDueAndTheMusicIsBroughtToThePictures) {
     ASSERT_TRUE(brought_to);
     EXPECT_EQ(*brought_to, Moment(3) + 10ms);
     EXPECT_EQ(now, Moment(4));
+}
+
+// The pause that finds its frame due has decided it: the clear shows it without asking the
+// timeline again.
+TEST(FramePacing, TheClearCarriesOutWhatThePauseDecided) {
+    using platform::frame_clock::WaitForNextFrame;
+    platform::ShowTimeline() = FrameTimeline();
+    now = Ticks();
+    heard = false;
+    EXPECT_TRUE(WaitForNextFrame());
+
+    // Behind the clock: frame 1 is due at the pause.
+    now = Moment(1) + 5ms;
+    asked = 0;
+    platform::Sleep(32);
+    EXPECT_TRUE(WaitForNextFrame());
+    EXPECT_EQ(asked, 1) << "the frame was decided twice";
+    EXPECT_EQ(now, Moment(1) + 5ms) << "a pause for a frame that is due";
 }
 
 }  // namespace
