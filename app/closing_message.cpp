@@ -1,4 +1,6 @@
-// The closing message is kept scrambled in the executable and unscrambled only to be shown.
+// The closing message is the show's last word, kept for the end: scrambled in the executable, so
+// that reading the file (`strings`, a hex viewer) does not give it away, and unscrambled only to
+// be shown.
 
 #include "closing_message.h"
 
@@ -6,7 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "driver.h"
+#include "show_words.h"
 
 namespace {
 

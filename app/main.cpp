@@ -6,7 +6,7 @@
 
 #include "afx.h"
 #include "background_music.h"
-#include "driver.h"
+#include "closing_message.h"
 #include "frame_player.h"
 #include "platform/api.h"
 #include "show_format.h"

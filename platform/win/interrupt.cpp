@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-char own_file[MAX_PATH] = "";
+// The show's temporary track, removed at an interrupt; empty: none.
+char track_file[MAX_PATH] = "";
 
 BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
     // From here on the main thread leaves the console and the multimedia service alone.
@@ -21,7 +22,7 @@ BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
     show_console::RestoreAfterInterrupt();
     // The device holds the file open while it plays: close it first.
     (mciSendCommandA)(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
-    if (own_file[0] != '\0') DeleteFileA(own_file);
+    if (track_file[0] != '\0') DeleteFileA(track_file);
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
@@ -36,7 +37,7 @@ void CatchInterrupts() {
 }
 
 void RemoveOnInterrupt(const char* path) {
-    std::snprintf(own_file, sizeof own_file, "%s", path);
+    std::snprintf(track_file, sizeof track_file, "%s", path);
     CatchInterrupts();
 }
 

@@ -35,7 +35,8 @@ bool frame_shown = false;
 std::atomic<bool> command_running{false};
 std::string errors_written;  // what the program wrote to standard error during the show
 
-OutputCatch& Catch() {
+// The program's standard output, caught while the show is on.
+OutputCatch& CaughtOutput() {
     static OutputCatch output(stdout, STD_OUTPUT_HANDLE);
     return output;
 }
@@ -49,13 +50,13 @@ OutputCatch& Errors() {
 }
 
 // What a console of the set size holds after the program's output; "mode" sets its size.
-VirtualConsole& Held() {
+VirtualConsole& ConsoleBuffer() {
     static VirtualConsole console;
     return console;
 }
 
 // Forgets what the C runtime holds for standard output, as a flush leaves it but unwritten.
-void DropHeldOutput() {
+void DropUnwrittenOutput() {
     stdout->_ptr = stdout->_base;
     stdout->_cnt = 0;
 }
@@ -127,7 +128,7 @@ void Prepare() {
     const HANDLE process = GetCurrentProcess();
     if (!DuplicateHandle(process, out, process, &user, 0, FALSE, DUPLICATE_SAME_ACCESS)) return;
     const HANDLE screen = NewScreen();
-    if (screen == nullptr || !Catch().Begin()) {
+    if (screen == nullptr || !CaughtOutput().Begin()) {
         if (screen != nullptr) CloseHandle(screen);
         CloseHandle(user);
         return;
@@ -157,9 +158,9 @@ int RunCommand(const char* command, const ConsoleCommand& parsed) {
     {
         const interrupt_gate::Turn turn;
         if (!turn) return 0;
-        Held().Write(Catch().Take());
+        ConsoleBuffer().Write(CaughtOutput().Take());
         errors_written += Errors().Take();
-        Catch().Lend(show_screen);
+        CaughtOutput().Lend(show_screen);
         Errors().Lend(show_screen);
         command_running = true;
     }
@@ -167,12 +168,12 @@ int RunCommand(const char* command, const ConsoleCommand& parsed) {
     command_running = false;
     if (const interrupt_gate::Turn turn; turn) {
         Errors().Resume();
-        Catch().Resume();
+        CaughtOutput().Resume();
     }
     // The console the show holds takes the size the show asks for, whether or not the window
     // could take it (Windows Terminal and Wine's console keep theirs).
     if (parsed.verb == ConsoleCommand::Verb::kMode && parsed.valid) {
-        Held().Resize(parsed.columns, parsed.rows);
+        ConsoleBuffer().Resize(parsed.columns, parsed.rows);
     }
     return status;
 }
@@ -184,15 +185,15 @@ void PresentFrame() {
     if (show_screen != nullptr) {
         const interrupt_gate::Turn turn;
         if (!turn) return;
-        const std::string frame = Catch().Take();
+        const std::string frame = CaughtOutput().Take();
         errors_written += Errors().Take();
         if (!show) return;
-        Held().Write(frame);
-        Painter().Paint(show_screen, Held());
-        Held().Clear();
+        ConsoleBuffer().Write(frame);
+        Painter().Paint(show_screen, ConsoleBuffer());
+        ConsoleBuffer().Clear();
         frame_shown = true;
     } else if (!show) {
-        DropHeldOutput();
+        DropUnwrittenOutput();
     } else {
         // The frame and its clear go out together, so that a frame left out later takes no
         // clear of a frame that was shown with it.
@@ -208,16 +209,16 @@ void Restore() {
         if (frame_shown) frame_clock::WaitForNextFrame();
         const interrupt_gate::Turn turn;
         if (!turn) return;
-        Held().Write(Catch().Take());
+        ConsoleBuffer().Write(CaughtOutput().Take());
         errors_written += Errors().Take();
-        Catch().End();
+        CaughtOutput().End();
         Errors().End();
         GiveScreenBack();
         show_screen = nullptr;
         // What was written to standard error came before what followed the last frame.
         std::fputs(errors_written.c_str(), stderr);
         std::fflush(stderr);
-        std::fputs(Held().TextToCursor().c_str(), stdout);
+        std::fputs(ConsoleBuffer().TextToCursor().c_str(), stdout);
         std::fflush(stdout);
     }
     std::fflush(stdout);

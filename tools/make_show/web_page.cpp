@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "closing_message.h"
 #include "fault.h"
 #include "program_writer.h"
 #include "show_format.h"
+#include "show_words.h"
 #include "web_assets.h"
 
 namespace makeshow {
