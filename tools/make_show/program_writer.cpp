@@ -16,6 +16,7 @@
 #include "fault.h"
 #include "media_table.h"
 #include "pe_resources.h"
+#include "show_media.h"
 #include "subprocess.h"
 
 namespace makeshow {
@@ -167,31 +168,13 @@ void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& 
     auto unreadable = [&](const std::string& why) {
         return Fault(path + ": a program whose show cannot be read back (" + why + ")");
     };
-    std::string_view frames_text, track;
-    std::vector<Resource> resources;  // a Windows program's, which the views point into
-    if (bytes.starts_with("\x7f"
-                          "ELF")) {
-        const std::span<const unsigned char> file(
-            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        if (const std::string fault = ElfSectionsFault(file); !fault.empty()) {
-            throw unreadable(fault);
-        }
-        for (const FileSection& s : ElfSections(file)) {
-            const std::string_view section = std::string_view(bytes).substr(s.offset, s.size);
-            if (s.name == LinuxSection(kFramesType, kFramesName)) frames_text = section;
-            if (s.name == LinuxSection(kMusicType, kMusicName)) track = section;
-        }
-    } else {
-        try {
-            resources = ReadResources(bytes);
-        } catch (const ImageFault& e) {
-            throw unreadable(e.what());
-        }
-        for (const Resource& r : resources) {
-            if (IsMedia(r, kFramesType, kFramesName)) frames_text = r.data;
-            if (IsMedia(r, kMusicType, kMusicName)) track = r.data;
-        }
+    ShowMedia media;
+    try {
+        media = ReadShowMedia(bytes);
+    } catch (const ImageFault& e) {
+        throw unreadable(e.what());
     }
+    const std::string_view frames_text = media.frames, track = media.music;
     if (frames_text.empty() || track.empty()) throw unreadable("it holds no show");
     if (const auto fault = CheckFramesText(frames_text)) {
         throw unreadable("its frames: " + fault->what);

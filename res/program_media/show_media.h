@@ -1,0 +1,23 @@
+// The show's media read back from a program's file, a Linux one (ELF sections) or a Windows one
+// (PE resources), where the media table puts them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pe_resources.h"
+
+namespace program_media {
+
+struct ShowMedia {
+    std::string_view frames;  // empty when the program holds none
+    std::string_view music;
+    std::vector<Resource> resources;  // a Windows program's, which the views point into
+};
+
+// The media in `program`, the file's bytes, which the views point into for a Linux program.
+// Throws ImageFault when its sections or resources cannot be read.
+ShowMedia ReadShowMedia(const std::string& program);
+
+}  // namespace program_media
