@@ -38,8 +38,8 @@ TEST_P(WineStoppedServer, ForGoodTheShowEndsAtItsLengthAndTheProgramExits) {
     show.Read(3s);
     ASSERT_FALSE(show.frames().empty()) << "no frame came";
     server.Stop();
-    const int status = show.Finish(std::chrono::duration_cast<std::chrono::milliseconds>(
-        kShowLength + kWineEnding + 10s));
+    const int status = show.Finish(
+        std::chrono::duration_cast<std::chrono::milliseconds>(kShowLength + kWineEnding + 10s));
     const Clock::time_point ended = Clock::now();
     EXPECT_EQ(test::ShellStatus(status), 0) << "the program did not exit";
     EXPECT_LE(ended - show.frames().front().at, kShowLength + 1s + kWineEnding)
