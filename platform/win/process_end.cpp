@@ -14,7 +14,7 @@ extern "C" [[noreturn]] void __real_exit(int status);
 namespace platform::process_end {
 namespace {
 
-// A close takes a few tens of milliseconds; one that takes this long waits on the sound server.
+// A close that takes this long is waiting on the sound server.
 constexpr DWORD kLongestCloseMs = 500;
 
 std::atomic<bool> close_left{false};
