@@ -63,8 +63,9 @@ std::string FirstFrame(const std::string& frames) {
 
 std::string Gzip(std::string_view bytes) {
     z_stream stream{};
+    // gzip's own default level: the best level saves a tenth of the size at six times the time.
     // 15 bits of window, and 16 more for the gzip wrapper.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
         throw Fault("cannot pack the frames (zlib: " + std::string(stream.msg ? stream.msg : "") +
                     ")");
