@@ -8,7 +8,6 @@
 
 #include "interrupt_gate.h"
 #include "platform/api.h"
-#include "process_end.h"
 #include "show_console.h"
 
 namespace platform {
@@ -22,9 +21,10 @@ BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
     interrupt_gate::Close();
     show_console::RestoreAfterInterrupt();
     // The device holds the file open while it plays: close it first.
-    process_end::Close(MCI_ALL_DEVICE_ID, MCI_WAIT, 0);
+    (mciSendCommandA)(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
     if (track_file[0] != '\0') DeleteFileA(track_file);
-    process_end::Now(STATUS_CONTROL_C_EXIT);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 }  // namespace

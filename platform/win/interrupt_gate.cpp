@@ -1,7 +1,6 @@
 #include "interrupt_gate.h"
 
 #include "platform/api.h"
-#include "process_end.h"
 
 namespace platform {
 namespace interrupt_gate {
@@ -41,7 +40,6 @@ MCIERROR SendMultimediaCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags
                                DWORD_PTR params) {
     const interrupt_gate::Turn turn;
     if (!turn) return MCIERR_INTERNAL;
-    if (message == MCI_CLOSE) return process_end::Close(device, flags, params);
     return (mciSendCommandA)(device, message, flags, params);
 }
 
