@@ -196,6 +196,19 @@ def offsets(frames, placed):
     return out
 
 
+def print_spans(measured, spans):
+    """A table of the offsets (time, ms) in each span (name, from, to)."""
+    print("| run | frames | median (ms) | min (ms) | max (ms) |")
+    print("|---|---|---|---|---|")
+    for name, lo, hi in spans:
+        values = [o for t, o in measured if lo <= t < hi]
+        if not values:
+            print(f"| {name} | 0 | | | |")
+            continue
+        print(f"| {name} | {len(values)} | {statistics.median(values):+.0f} | "
+              f"{min(values):+.0f} | {max(values):+.0f} |")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--frames", required=True)
@@ -261,15 +274,7 @@ def main():
     label = args.label or os.path.basename(args.argv[-1])
     print(f"{label}: first frame {(first - heard_first) * 1000:+.0f} ms after the music was "
           f"first heard, {(first - launched) * 1000:.0f} ms after the start")
-    print("| run | frames | median (ms) | min (ms) | max (ms) |")
-    print("|---|---|---|---|---|")
-    for name, lo, hi in spans:
-        values = [o for t, o in measured if lo <= t < hi]
-        if not values:
-            print(f"| {label}, {name} | 0 | | | |")
-            continue
-        print(f"| {label}, {name} | {len(values)} | {statistics.median(values):+.0f} | "
-              f"{min(values):+.0f} | {max(values):+.0f} |")
+    print_spans(measured, [(f"{label}, {name}", lo, hi) for name, lo, hi in spans])
     for lo, hi in server_stops:
         times = [t for t, _ in show.frames]
         gaps = [b - a for a, b in zip(times, times[1:]) if b >= lo and a <= hi]

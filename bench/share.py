@@ -168,15 +168,7 @@ def main():
              ("after a seek of 5 s", started + SEEK_AT + 1, started + SECONDS)]
     print("The page's pictures against its music as heard (positive: the pictures ahead); "
           "goal: within 45 ms")
-    print("| run | frames | median (ms) | min (ms) | max (ms) |")
-    print("|---|---|---|---|---|")
-    for name, lo, hi in spans:
-        values = [o for t, o in measured if lo <= t < hi]
-        if not values:
-            print(f"| {name} | 0 | | | |")
-            continue
-        print(f"| {name} | {len(values)} | {statistics.median(values):+.0f} | "
-              f"{min(values):+.0f} | {max(values):+.0f} |")
+    music_sync.print_spans(measured, spans)
 
 
 if __name__ == "__main__":
