@@ -2,6 +2,7 @@
 // moves that land on the beat, and the music's band levels that the equaliser draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frames/line_art.h"
+#include "frames/projection.h"
 #include "frames/scene_kit.h"
 #include "frames/text_layer.h"
 #include "music/band_levels.h"
@@ -83,6 +85,65 @@ TEST(LineArt, DrawsEachLineInTheStrokeOfItsSlope) {
         EXPECT_EQ(drawn, c.cells) << c.cells;
         EXPECT_EQ(frame[0], '.');  // the picture shows where no line is
     }
+}
+
+// A filled shape takes exactly the cells whose centres lie inside it; a mark takes the one cell
+// under its point.
+TEST(LineArt, FillsTheCellsInsideAShapeAndMarksOneCell) {
+    using showgen::Point;
+    const double w = show_format::kCellWidth, h = show_format::kCellHeight;
+    showgen::LineArt art;
+    // Columns 10..12 and rows 5..6 have their centres inside; the edges fall inside cells.
+    art.Fill({{9.7 * w, 4.8 * h}, {13.2 * w, 4.8 * h}, {13.2 * w, 7.2 * h}, {9.7 * w, 7.2 * h}},
+             [](int col, int row) { return col == 11 && row == 6 ? '\0' : '#'; });
+    art.Mark({30.9 * w, 20.1 * h}, '*');
+    std::string frame(size_t(show_format::kFrameCharacters), ' ');
+    art.Over(frame);
+    for (int row = 3; row < 9; ++row) {
+        for (int col = 8; col < 15; ++col) {
+            const bool inside = col >= 10 && col <= 12 && row >= 5 && row <= 6;
+            const char want = inside && !(col == 11 && row == 6) ? '#' : ' ';
+            EXPECT_EQ(At(frame, col, row), want) << col << "," << row;
+        }
+    }
+    EXPECT_EQ(At(frame, 30, 20), '*');
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), '*'), 1);
+}
+
+// Seen through a pinhole, the far away meets at the vanishing point, and twice as far is
+// half as far out from it.
+TEST(Projection, ShrinksWithDistanceTowardsTheVanishingPoint) {
+    const showgen::Point vanishing = {300, 200};
+    const showgen::Point near = showgen::Project({40, -20, 1}, vanishing, 2);
+    const showgen::Point far = showgen::Project({40, -20, 2}, vanishing, 2);
+    EXPECT_DOUBLE_EQ(near.x, 380);
+    EXPECT_DOUBLE_EQ(near.y, 160);
+    EXPECT_DOUBLE_EQ(far.x - vanishing.x, (near.x - vanishing.x) / 2);
+    EXPECT_DOUBLE_EQ(far.y - vanishing.y, (near.y - vanishing.y) / 2);
+    const showgen::Point centre = showgen::Project({0, 0, 5}, vanishing, 2);
+    EXPECT_DOUBLE_EQ(centre.x, vanishing.x);
+    EXPECT_DOUBLE_EQ(centre.y, vanishing.y);
+}
+
+// A burst's sparks start together, fly out evenly on either side, slow down, and fall.
+TEST(SparkAt, FliesOutSymmetricallySlowsAndFalls) {
+    const showgen::Point origin = {320, 100};
+    const double pi = std::numbers::pi;
+    const showgen::Point start = showgen::SparkAt(origin, 0.3, 150, 0, 60);
+    EXPECT_DOUBLE_EQ(start.x, origin.x);
+    EXPECT_DOUBLE_EQ(start.y, origin.y);
+    for (double age : {0.5, 1.0, 2.0}) {
+        const showgen::Point right = showgen::SparkAt(origin, 0.3, 150, age, 60);
+        const showgen::Point left = showgen::SparkAt(origin, pi - 0.3, 150, age, 60);
+        EXPECT_NEAR(right.x - origin.x, origin.x - left.x, 1e-9) << age;
+        EXPECT_NEAR(right.y, left.y, 1e-9) << age;
+        // Lower than the same spark with no weight.
+        EXPECT_GT(right.y, showgen::SparkAt(origin, 0.3, 150, age, 0).y) << age;
+    }
+    // Each half beat it covers less ground than the one before.
+    auto out = [&](double age) { return showgen::SparkAt(origin, 0, 150, age, 0).x - origin.x; };
+    EXPECT_GT(out(0.5) - out(0), out(1.0) - out(0.5));
+    EXPECT_GT(out(1.0) - out(0.5), out(1.5) - out(1.0));
 }
 
 // The largest step of a move is the one onto the beat's frame, where it arrives.

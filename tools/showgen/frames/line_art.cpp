@@ -29,7 +29,7 @@ void LineArt::Set(int col, int row, char c) {
     chars_[size_t(row * kColumns + col)] = c;
 }
 
-void LineArt::Line(Point a, Point b) {
+void LineArt::Line(Point a, Point b, char only) {
     const double ax = a.x / kCellWidth, ay = a.y / kCellHeight;
     const double across = b.x / kCellWidth - ax, down = b.y / kCellHeight - ay;
     const char stroke = Stroke(across, down);
@@ -40,9 +40,9 @@ void LineArt::Line(Point a, Point b) {
     for (int i = 0; i <= steps; ++i) {
         const double t = double(i) / steps;
         const double x = ax + across * t, y = ay + down * t;
-        char c = stroke;
+        char c = only != 0 ? only : stroke;
         // A level line low in its cell sits on the cell's floor.
-        if (c == '-' && y - std::floor(y) > 0.7) c = '_';
+        if (only == 0 && c == '-' && y - std::floor(y) > 0.7) c = '_';
         Set(int(std::floor(x)), int(std::floor(y)), c);
     }
 }
@@ -70,6 +70,36 @@ void LineArt::Head(Point centre, double r) {
     }
     Set(col - half, row, '(');
     Set(col + half, row, ')');
+}
+
+void LineArt::Mark(Point at, char c) {
+    Set(int(std::floor(at.x / kCellWidth)), int(std::floor(at.y / kCellHeight)), c);
+}
+
+void LineArt::Fill(const std::vector<Point>& corners,
+                   const std::function<char(int col, int row)>& pick) {
+    for (int row = 0; row < kRows; ++row) {
+        const double y = (row + 0.5) * kCellHeight;
+        for (int col = 0; col < kColumns; ++col) {
+            const double x = (col + 0.5) * kCellWidth;
+            // Even-odd rule: a point is inside when a ray from it crosses the outline an odd
+            // number of times.
+            bool inside = false;
+            for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+                const Point a = corners[i], b = corners[j];
+                if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+                    inside = !inside;
+                }
+            }
+            if (!inside) continue;
+            const char c = pick(col, row);
+            if (c != 0) Set(col, row, c);
+        }
+    }
+}
+
+void LineArt::Fill(const std::vector<Point>& corners, char c) {
+    Fill(corners, [c](int, int) { return c; });
 }
 
 void LineArt::Over(std::string& frame) const {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frames/picture.h"
 #include "show_format.h"
@@ -13,11 +15,18 @@ namespace showgen {
 
 class LineArt {
   public:
-    // A line between two points of the picture (pixels).
-    void Line(Point a, Point b);
+    // A line between two points of the picture (pixels), in the stroke of its slope, or all in
+    // `c` (a faint line of dots, say, or a level streak that keeps to '-').
+    void Line(Point a, Point b, char c = 0);
     // A head of radius `r` pixels centred at `centre`: 'O' when small, "( )" when wider, and a
     // ring of ". - ( ) ' -" when it spans several cells.
     void Head(Point centre, double r);
+    // One character in the cell under `at`: a star, a spark, a tip.
+    void Mark(Point at, char c);
+    // Every cell whose centre lies inside the polygon, each in the character `pick(col, row)`
+    // gives it (0 leaves the cell to the picture): a surface in chosen tones, with crisp edges.
+    void Fill(const std::vector<Point>& corners, const std::function<char(int col, int row)>& pick);
+    void Fill(const std::vector<Point>& corners, char c);
 
     void Over(std::string& frame) const;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frames/projection.h"
+
 namespace showgen {
 
 BeatMove MoveOnBeat(int frame) {
@@ -25,18 +27,35 @@ void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed, doub
     }
 }
 
-void DrawWarpStars(Picture& picture, double travel, int count, double light) {
+void DrawWarpStars(Frame& frame, double travel, int count, double flare) {
+    // On the beat the flight surges: every streak stretches.
+    const double stretch = 1.45 + 0.25 * flare;
     for (int i = 0; i < count; ++i) {
-        double x = Hash01(11, i) * 2 - 1, y = Hash01(12, i) * 2 - 1;
+        const double x = Hash01(11, i) * 2 - 1, y = Hash01(12, i) * 2 - 1;
         double z = Hash01(13, i) - travel;
         z -= std::floor(z);
         z = 0.04 + z * 0.96;
-        double z_behind = std::min(1.0, z * 1.25);
-        Point head = {kCentre.x + x * 110 / z, kCentre.y + y * 70 / z};
-        Point tail = {kCentre.x + x * 110 / z_behind, kCentre.y + y * 70 / z_behind};
-        double near = 1 - z;
-        picture.Line(tail, head, 1.5 + 4 * near * near, std::min(1.0, 0.3 + near) * light);
+        // Where it was a moment ago: the streak behind it.
+        const double z_behind = std::min(1.0, z * stretch);
+        const Point head = Project({x * 110, y * 70, z}, kCentre, 1);
+        const Point tail = Project({x * 110, y * 70, z_behind}, kCentre, 1);
+        const double cells = std::hypot((head.x - tail.x) / kColumn, (head.y - tail.y) / kRow);
+        if (cells < 2) {
+            frame.strokes.Mark(head, '.');
+            continue;
+        }
+        // A trail of dots behind a bright head: lines in the strokes of their slopes would read
+        // as scratches.
+        frame.strokes.Line(tail, head, '.');
+        frame.strokes.Mark(head, cells > 4 ? '*' : '+');
     }
+}
+
+Point SparkAt(Point origin, double angle, double speed, double age, double gravity) {
+    constexpr double kDrag = 1.2;  // how fast the air takes a spark's speed, per beat
+    const double flown = speed * (1 - std::exp(-kDrag * age)) / kDrag;
+    return {origin.x + flown * std::cos(angle),
+            origin.y + flown * std::sin(angle) + gravity * age * age / 2};
 }
 
 }  // namespace showgen

@@ -192,37 +192,39 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
-    // Searchlights from between the dancers swing to a new angle on every beat; they light
-    // the sky above the dancers' heads, not the dancers.
-    BeatMove move = MoveOnBeat(m.frame);
-    const double heads = floor - 200;
+    // Searchlights from between the dancers sweep the sky, each a pair of dotted beams.
     for (int k = 0; k < 3; ++k) {
-        auto angle = [&](int beat) { return -kPi / 2 + 0.6 * std::sin(beat * 1.9 + k * 2.1); };
-        double a = angle(move.beat - 1) + (angle(move.beat) - angle(move.beat - 1)) * move.progress;
-        Point base = {(21 + 19 * k) * kColumn, floor};
-        Point tip = {base.x + 600 * std::cos(a), base.y + 600 * std::sin(a)};
-        Point tip2 = {base.x + 600 * std::cos(a + 0.16), base.y + 600 * std::sin(a + 0.16)};
-        p.Polygon({base, tip, tip2}, [&](double px, double py) {
-            return (0.25 + 0.2 * Pulse(m, 4)) * Clamp01((heads - py) / 60) *
-                   std::exp(-std::hypot(px - base.x, py - base.y) / 450);
-        });
+        const double a = -kPi / 2 + 0.55 * std::sin(m.local * kPi / 4 + k * 2.1);
+        const Point base = {(21 + 19 * k) * kColumn, floor - 20};
+        for (double spread : {-0.06, 0.06}) {
+            frame.strokes.Line(
+                {base.x + 200 * std::cos(a + spread), base.y + 200 * std::sin(a + spread)},
+                {base.x + 600 * std::cos(a + spread), base.y + 600 * std::sin(a + spread)}, '.');
+        }
     }
-    // Fireworks: a shell bursts on every beat, high above the dancers.
-    for (int shot = int(std::floor(m.local)) - 3; shot <= int(std::floor(m.local)); ++shot) {
+    // Fireworks: two shells burst on every beat, high above the dancers; their sparks fly out
+    // in a ring, trailing tails, then fall, fade and go out before they reach the dancers' heads.
+    const double heads = floor - 210;
+    for (int shot = 2 * int(std::floor(m.local)) - 7; shot <= 2 * int(std::floor(m.local)) + 1;
+         ++shot) {
         if (shot < 0) continue;
-        double age = m.local - shot;  // beats since the burst
-        Point at = {60 + Hash01(60, shot) * 520, 50 + Hash01(61, shot) * 110};
-        if (age < 0) continue;
-        double spread = 110 * EaseOut(age / 1.5), fade = std::max(0.0, 1 - age / 3);
-        p.Glow(at, 10 * (1 - age / 3) + 3, 0.9 * fade * fade);
-        for (int k = 0; k < 20; ++k) {
-            double a = k * std::numbers::pi / 10 + shot;
-            Point spark = {at.x + spread * std::cos(a),
-                           at.y + spread * std::sin(a) + 25 * age * age};
-            p.Glow(spark, 3, 0.9 * fade);
-            Point trail = {at.x + spread * 0.7 * std::cos(a),
-                           at.y + spread * 0.7 * std::sin(a) + 18 * age * age};
-            p.Line(trail, spark, 2, 0.5 * fade);
+        const double age = m.local - shot / 2;  // beats since the burst: two shells a beat
+        const Point at = {70 + Hash01(60, shot) * 500, 40 + Hash01(61, shot) * 90};
+        if (age < 0.4) {
+            frame.strokes.Mark(at, '*');
+            p.Glow(at, 14, 0.8 * (1 - age / 0.4));
+        }
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * 2 * kPi / 16 + shot;
+            const Point spark = SparkAt(at, a, 170, age, 70);
+            if (spark.y > heads) continue;
+            // A ring of sparks spreading, each trailing a fading tail, twinkling as it falls.
+            if (age > 0.3 && age < 1.8) {
+                frame.strokes.Mark(SparkAt(at, a, 170, age - 0.3, 70), '.');
+                frame.strokes.Mark(SparkAt(at, a, 170, age - 0.15, 70), '+');
+            }
+            const bool lit = (m.frame + k) % 2 == 0;
+            frame.strokes.Mark(spark, age < 1.8 ? (lit ? '*' : '+') : age < 2.5 ? ':' : '.');
         }
     }
     for (int i = 0; i < 4; ++i) {

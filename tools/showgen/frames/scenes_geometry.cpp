@@ -5,25 +5,15 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
+#include "frames/projection.h"
 #include "frames/scenes.h"
 
 namespace showgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-struct Vec3 {
-    double x, y, z;
-};
-
-Vec3 Rotate(Vec3 v, double yaw, double pitch) {
-    double x = v.x * std::cos(yaw) + v.z * std::sin(yaw);
-    double z = -v.x * std::sin(yaw) + v.z * std::cos(yaw);
-    double y = v.y * std::cos(pitch) - z * std::sin(pitch);
-    z = v.y * std::sin(pitch) + z * std::cos(pitch);
-    return {x, y, z};
-}
 
 // How far down the tunnel the viewer has flown, in rings (a ring is born every beat): steady
 // at first, then faster and faster as the riser climbs over the last eight bars.
@@ -34,49 +24,92 @@ double TunnelTravel(double beats) {
     return beats + 16 * ramp * ramp * ramp;
 }
 
-// The tunnel at `beats` since it began: the flight surges forward on every beat, landing on
-// the beat's frame; as it lands a ring is born far ahead, and the rings flash and snap an
-// eighth of a turn.
-void DrawTunnel(Picture& p, const Moment& m, double beats, double brightness) {
+// The tunnel at `beats` since it began, seen from inside as the viewer flies down it: a
+// square tunnel in perspective, its walls, floor and roof running to the far end, and a
+// frame born far ahead on every beat that comes towards the viewer. The flight surges forward
+// on every beat, landing on the beat's frame. Near frames are drawn strong, in double strokes;
+// far ones faint, in dots; `brightness` (0 .. 1) lights the tunnel up from its far end.
+void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) {
     // Born this far away, gone this near: at a ring a beat, one leaves as the next is born.
-    constexpr double kDepth = 7.5, kGone = 0.5;
+    constexpr double kDepth = 8, kGone = 0.6;
+    // Half the tunnel's width and height, in pixels at the depth of 1.
+    constexpr double kHalfWidth = 330, kHalfHeight = 230;
     const BeatMove move = MoveOnBeat(int(std::lround(beats * kFramesPerBeat)));
     const double now = move.beat - 1 + move.progress;
-    const double travel = TunnelTravel(now), twist = now * kPi / 8;
-    const double flash = 0.5 + 0.5 * Pulse(m, 2);
-    for (int ring = move.beat - 40; ring <= move.beat; ++ring) {
-        double z = kDepth - (travel - TunnelTravel(ring));
-        if (z <= kGone || z > kDepth) continue;
-        // The tunnel bends: rings further in sit further along a slow curve.
-        Point c = {kCentre.x + 60 * std::sin(beats * 0.05 + z * 0.5) * z / kDepth,
-                   kCentre.y + 35 * std::cos(beats * 0.04 + z * 0.5) * z / kDepth};
-        // Sizes shrink by the same ratio ring after ring, so the rings spread evenly over the
-        // screen instead of crowding into the middle.
-        double r = 280 * std::exp(-0.33 * z);
-        // Rings brighten as they come, and fade as they pass by the viewer.
-        double light = (0.5 + 0.5 * (1 - z / kDepth)) * Clamp01(z - kGone);
-        std::array<Point, 8> corners;
-        for (int k = 0; k < 8; ++k) {
-            double a = twist + z * 0.15 + k * kPi / 4;
-            corners[size_t(k)] = {c.x + 1.45 * r * std::cos(a), c.y + r * std::sin(a)};
+    const double travel = TunnelTravel(now);
+    // The far end swings to a new place every four bars, so the tunnel bends.
+    const double bend = std::floor(beats / 16);
+    const Point far = {kCentre.x + 50 * std::sin(bend * 2.1),
+                       kCentre.y + 25 * std::cos(bend * 1.3)};
+    // A point of the tunnel's cross-section (-1 .. 1 each way) at depth z.
+    auto at = [&](double u, double v, double z) {
+        const double near = 1 / z;
+        const Point c = {far.x + (kCentre.x - far.x) * near, far.y + (kCentre.y - far.y) * near};
+        return Project({u * kHalfWidth, v * kHalfHeight, z}, c, 1);
+    };
+    LineArt& art = frame.strokes;
+    if (brightness > 0.1) {
+        // The walls in three tones (the floor lit, the sides dimmer, the roof dark), and the
+        // seams where they meet, from the mouth to the far end.
+        const char floor = brightness > 0.5 ? ':' : '.', side = brightness > 0.5 ? '.' : 0;
+        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const double* a = corners[k];
+            const double* b = corners[(k + 1) % 4];
+            const char tone = k == 2 ? floor : k == 0 ? 0 : side;
+            if (tone != 0) {
+                art.Fill({at(a[0], a[1], kGone), at(b[0], b[1], kGone), at(b[0], b[1], kDepth),
+                          at(a[0], a[1], kDepth)},
+                         tone);
+            }
         }
-        for (size_t k = 0; k < 8; ++k)
-            p.Line(corners[k], corners[(k + 1) % 8], 2 + r / 30, brightness * light * flash);
+        for (const auto& c : corners) art.Line(at(c[0], c[1], kGone), at(c[0], c[1], kDepth));
     }
-    p.Glow(kCentre, 40, 0.25 * brightness);
+    for (int ring = move.beat - 40; ring <= move.beat; ++ring) {
+        const double z = kDepth - (travel - TunnelTravel(ring));
+        if (z <= kGone || z > kDepth) continue;
+        const double light = brightness * (1 - z / kDepth) * Clamp01((z - kGone) * 2);
+        if (light < 0.06) continue;
+        const std::vector<Point> frame_at = {at(-1, -1, z), at(1, -1, z), at(1, 1, z),
+                                             at(-1, 1, z)};
+        for (size_t k = 0; k < 4; ++k) {
+            const Point a = frame_at[k], b = frame_at[(k + 1) % 4];
+            art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
+            if (light > 0.7) {
+                // A near frame's edge doubled, a cell further out.
+                const double out = 1 + kColumn * z / kHalfWidth;
+                art.Line(at(-1 * out, -1 * out, z), at(1 * out, -1 * out, z));
+                art.Line(at(-1 * out, 1 * out, z), at(1 * out, 1 * out, z));
+                art.Line(at(-1 * out, -1 * out, z), at(-1 * out, 1 * out, z));
+                art.Line(at(1 * out, -1 * out, z), at(1 * out, 1 * out, z));
+            }
+        }
+    }
+    // The far end: the light at the end of the tunnel, brighter on the beat.
+    frame.picture.Glow(far, 24, (0.5 + 0.4 * Pulse(m, 2)) * brightness);
 }
 
-// Rays turning around the centre, brightening on the beat.
-void DrawRays(Picture& p, const Moment& m, double turn, double strength) {
+// Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
+// the beat, fainter between.
+void DrawRays(LineArt& art, const Moment& m, double turn) {
+    const char dots = Pulse(m, 3) > 0.5 ? ':' : '.';
     for (int k = 0; k < 16; ++k) {
-        double a = turn + k * kPi / 8;
-        Point far = {kCentre.x + 700 * std::cos(a), kCentre.y + 700 * std::sin(a)};
-        Point side = {kCentre.x + 700 * std::cos(a + 0.07), kCentre.y + 700 * std::sin(a + 0.07)};
-        p.Polygon({kCentre, far, side}, [&](double px, double py) {
-            double d = std::hypot(px - kCentre.x, py - kCentre.y);
-            return strength * (0.5 + 0.5 * Pulse(m, 3)) * std::exp(-d / 300);
-        });
+        const double a = turn + k * kPi / 8;
+        art.Line({kCentre.x + 190 * std::cos(a), kCentre.y + 130 * std::sin(a)},
+                 {kCentre.x + 700 * std::cos(a), kCentre.y + 480 * std::sin(a)}, dots);
     }
+}
+
+// A five-pointed star standing upright in the middle, its points `radius` pixels out (half as
+// far again across, so it looks round on the screen's tall cells).
+std::vector<Point> StarOutline(double radius) {
+    std::vector<Point> star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = i * kPi / 5 - kPi / 2;
+        const double r = i % 2 == 0 ? radius : radius * 0.42;
+        star.push_back({kCentre.x + 1.3 * r * std::cos(a), kCentre.y + r * std::sin(a)});
+    }
+    return star;
 }
 
 }  // namespace
@@ -86,39 +119,48 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // An eighth of a turn on every beat, landed on the beat, on top of a slow drift.
+    // A quarter of a turn on every beat, landed on the beat. Seen from a little above and never
+    // square on, it always shows its top and two sides: nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    double yaw = (move.beat - 1 + move.progress) * kPi / 8 + m.local * 0.02;
-    double pitch = 0.5 + 0.3 * std::sin(m.local * kPi / 16);
-    double size = 120 * (1 + 0.06 * Pulse(m));
+    double yaw = kPi / 8 + (move.beat - 1 + move.progress) * kPi / 4;
+    double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
+    double size = 122 * (1 + 0.05 * Pulse(m));
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
     for (int i = 0; i < 8; ++i) {
         turned[size_t(i)] =
             Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, pitch);
-        double perspective = 4.0 / (turned[size_t(i)].z + 4.5);
-        corners[size_t(i)] = {kCentre.x + turned[size_t(i)].x * size * perspective,
-                              kCentre.y + turned[size_t(i)].y * size * perspective};
+        const Vec3 v = turned[size_t(i)];
+        corners[size_t(i)] = Project({v.x * size, v.y * size, v.z + 14}, kCentre, 13.0);
     }
-    p.Glow(kCentre, 110, 0.12 + 0.1 * Pulse(m, 3));
-    std::vector<std::vector<Point>> shown;
+    struct Shown {
+        std::vector<Point> outline;
+        double light;
+    };
+    std::vector<Shown> shown;
     for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
+        // The faces are wound so that this normal points into the cube.
         Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (n.z > 0) continue;  // facing away
-        // Lit from the upper left and in front: each face one even tone, edged by strokes.
-        double light = std::max(0.0, (-0.4 * n.x - 0.5 * n.y - 0.75 * n.z) / length);
+        if (n.z < 1e-9) continue;  // facing away, or edge on
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
-        p.Polygon(outline, (0.1 + 0.65 * light) * (0.85 + 0.15 * Pulse(m, 4)));
-        frame.tones.Polygon(outline, 1.0);
-        shown.push_back(outline);
+        // Lit from above and the upper left.
+        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length});
     }
-    // The edges in strokes over the faces.
-    for (const std::vector<Point>& outline : shown) {
-        for (size_t k = 0; k < 4; ++k) frame.strokes.Line(outline[k], outline[(k + 1) % 4]);
+    // Each face one clearly different tone, the brightest facing the light, the darkest
+    // turned from it; then all the edges in strokes.
+    std::sort(shown.begin(), shown.end(),
+              [](const Shown& a, const Shown& b) { return a.light > b.light; });
+    constexpr std::array<char, 3> kFaceTones = {'#', '+', ':'};
+    for (size_t k = 0; k < shown.size(); ++k) {
+        frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
+    }
+    for (const Shown& face : shown) {
+        for (size_t k = 0; k < 4; ++k)
+            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
     }
 }
 
@@ -170,14 +212,14 @@ void EqualizerScene(Frame& frame, const Moment& m) {
 
 void TunnelScene(Frame& frame, const Moment& m) {
     // The tunnel lights up as the build-up grows.
-    DrawTunnel(frame.picture, m, m.local, 0.3 + 0.7 * std::pow(m.local / 56, 1.5));
+    DrawTunnel(frame, m, m.local, 0.3 + 0.7 * std::pow(m.local / 56, 1.5));
 }
 
 void CountdownScene(Frame& frame, const Moment& m) {
     // The tunnel races on underneath (the build-up's last two bars) and goes dark on the last,
     // silent beat.
     double dark = 1 - EaseInOut(m.local - 7);
-    DrawTunnel(frame.picture, m, m.local + 56, dark);
+    DrawTunnel(frame, m, m.local + 56, dark);
     // 4, 3, 2, 1: a digit every two beats, landing big on its beat and settling.
     int step = std::min(3, int(m.local / 2));
     const std::string digit(1, char('4' - step));
@@ -191,54 +233,61 @@ void CountdownScene(Frame& frame, const Moment& m) {
 }
 
 void DropScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
-    // Rays turn around the centre, a shock ring flies out on every beat, and a star grows and
-    // sharpens in the middle.
-    // The rays snap a step round on every beat.
+    LineArt& art = frame.strokes;
+    // Rays turn around the centre, a shock ring flies out on every beat, and a star bursts out
+    // of the middle, growing and sharpening. The rays snap a step round on every beat.
     BeatMove move = MoveOnBeat(m.frame);
     double turn = (move.beat - 1 + move.progress) * kPi / 32;
-    DrawRays(p, m, turn, 0.5);
-    double ring = m.beat_phase();
-    p.Ring(kCentre, 40 + 420 * EaseOut(ring), 28 + 300 * EaseOut(ring), 14 * (1 - ring) + 2,
-           0.9 * (1 - ring));
-    double radius = 150 * EaseOut(m.local / 3) * (1 + 0.08 * Pulse(m));
-    double inner = 1.0 - 0.58 * EaseInOut((m.local - 1) / 5);
-    std::vector<Point> star;
-    for (int i = 0; i < 10; ++i) {
-        double a = turn * 2 + i * kPi / 5 - kPi / 2;
-        double r = i % 2 == 0 ? radius : radius * inner;
-        star.push_back({kCentre.x + r * std::cos(a), kCentre.y + r * std::sin(a)});
+    DrawRays(art, m, turn);
+    const double ring = EaseOut(m.beat_phase());
+    const double rx = 60 + 420 * ring, ry = 36 + 300 * ring;
+    for (int k = 0; k < 48; ++k) {
+        const double a0 = 2 * kPi * k / 48, a1 = 2 * kPi * (k + 1) / 48;
+        art.Line({kCentre.x + rx * std::cos(a0), kCentre.y + ry * std::sin(a0)},
+                 {kCentre.x + rx * std::cos(a1), kCentre.y + ry * std::sin(a1)},
+                 ring < 0.5   ? 0
+                 : ring < 0.8 ? ':'
+                              : '.');
     }
-    p.Glow(kCentre, radius * 0.8 + 10, 0.5);
-    p.Polygon(star, [&](double px, double py) {
-        double d = std::hypot(px - kCentre.x, py - kCentre.y) / (radius + 1);
-        return 1.0 - 0.5 * d;
+    // Upright, as a star is drawn, it grows out of the middle and beats.
+    const double radius = 30 + 160 * EaseOut(m.local / 3) * (1 + 0.1 * Pulse(m));
+    const std::vector<Point> star = StarOutline(radius);
+    // It blazes: waves of light run out from its heart, a band every frame.
+    constexpr std::string_view kHot = "@%#*+";
+    art.Fill(star, [&](int col, int row) {
+        const double d =
+            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            radius;
+        const int band = int(d * 12) - m.frame;
+        return d < 0.15 ? '@' : kHot[size_t(((band % 5) + 5) % 5)];
     });
+    for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
-    // Sparks stream out from behind the title, and a star's rim turns around it.
-    BeatMove move = MoveOnBeat(m.frame);
-    DrawRays(p, m, -(move.beat - 1 + move.progress) * kPi / 16, 0.6);
-    for (int i = 0; i < 90; ++i) {
-        double a = Hash01(80, i) * 2 * kPi;
-        double life = std::fmod(m.local * 0.5 + Hash01(81, i), 1.0);
-        double r = 60 + 420 * life;
-        p.Glow({kCentre.x + r * std::cos(a) * 1.4, kCentre.y + r * std::sin(a)}, 3 + 5 * life,
-               0.8 * (1 - life));
+    LineArt& art = frame.strokes;
+    // Sparks stream out from behind the title, rays turn, and a star's rim turns around it a
+    // step on every beat.
+    const BeatMove move = MoveOnBeat(m.frame);
+    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
+    for (int i = 0; i < 100; ++i) {
+        const double a = Hash01(80, i) * 2 * kPi;
+        const double life = std::fmod(m.local * 0.5 + Hash01(81, i), 1.0);
+        const double r = 40 + 420 * life;
+        const Point head = {kCentre.x + r * std::cos(a) * 1.4, kCentre.y + r * std::sin(a)};
+        const Point tail = {kCentre.x + (r - 40) * std::cos(a) * 1.4,
+                            kCentre.y + (r - 40) * std::sin(a)};
+        if (life > 0.5) art.Line(tail, head, '.');
+        art.Mark(head, life < 0.6 ? '*' : '+');
     }
-    double radius = 225 * (1 + 0.05 * Pulse(m));
-    double turn = m.local * kPi / 16;
-    std::vector<Point> star;
-    for (int i = 0; i < 10; ++i) {
-        double a = turn + i * kPi / 5 - kPi / 2;
-        double r = i % 2 == 0 ? radius : radius * 0.45;
-        star.push_back({kCentre.x + 1.3 * r * std::cos(a), kCentre.y + r * std::sin(a)});
+    const std::vector<Point> star = StarOutline(225 * (1 + 0.05 * Pulse(m)));
+    // The rim in double strokes, bright on the beat.
+    for (size_t i = 0; i < star.size(); ++i) {
+        const Point a = star[i], b = star[(i + 1) % star.size()];
+        art.Line(a, b);
+        art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
     }
-    for (size_t i = 0; i < star.size(); ++i)
-        p.Line(star[i], star[(i + 1) % star.size()], 7 + 5 * Pulse(m, 3), 0.95);
-    frame.text.PutBlock("STARSHOW", 11, kTitleWidths, 1, 1);
+    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, 1);
 }
 
 }  // namespace showgen

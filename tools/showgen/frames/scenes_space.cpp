@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "frames/scenes.h"
 #include "frames/show_score.h"
@@ -11,48 +12,72 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A side view of a rocket, nose along `angle` (radians, 0 = right), `length` pixels long: a
-// shaded body outlined in strokes.
-void DrawRocket(Frame& frame, Point at, double length, double angle, double flame) {
-    Picture& p = frame.picture;
-    const double c = std::cos(angle), s = std::sin(angle), k = length / 18;
-    auto place = [&](double u, double v) {
-        return Point{at.x + k * (u * c - v * s), at.y + k * (u * s + v * c)};
-    };
-    auto outline = [&](std::initializer_list<Point> points) {
-        std::vector<Point> out;
-        for (Point q : points) out.push_back(place(q.x, q.y));
-        return out;
-    };
-    // The flame flickers: a hot core and a soft glow behind the nozzle.
-    const Point flare = place(-8.5 - flame * 0.5, 0);
-    p.Glow(flare, k * (0.8 + flame * 0.25), 0.5);
-    frame.tones.Disc(flare, k * (1.5 + flame * 0.5), k * (1.5 + flame * 0.5), 1.0);
-    p.Polygon(outline({{-8, -1.3}, {-8 - flame, 0}, {-8, 1.3}}), 0.85);
-    // Fins behind the body, in outline.
+// The tone ramp, darkest to brightest, for surfaces drawn cell by cell.
+constexpr std::string_view kRamp = ".:-=+*#%@";
+
+char Tone(double light) {
+    return kRamp[size_t(std::clamp(light, 0.0, 0.999) * double(kRamp.size()))];
+}
+
+// An upright rocket as a child draws one, so it reads at any size: a pointed nose cone, a
+// body lit from the left with a porthole, two swept fins and a nozzle, and a flame below that
+// flickers and stretches by `flame` (0 .. 1). `tip` is the nose's point, `height` the pixels
+// from there to the nozzle's mouth.
+void DrawRocket(Frame& frame, Point tip, double height, double flame) {
+    LineArt& art = frame.strokes;
+    const double x = tip.x, top = tip.y, h = height;
+    const double half = std::max(1.6 * kColumn, 0.12 * h);  // the body's half width
+    const double shoulder = top + 0.30 * h, base = top + 0.84 * h, mouth = top + h;
+    // The flame first, so the nozzle's strokes sit on it: hottest at the nozzle, flickering
+    // thinner and dimmer towards its end.
+    const double reach = (0.22 + 0.25 * flame) * h + kRow;
+    const double flare = 0.75 * half;
+    art.Fill({{x - flare, mouth}, {x + flare, mouth}, {x, mouth + reach}}, [&](int col, int row) {
+        const double along = ((row + 0.5) * kRow - mouth) / reach;
+        const double flicker = Hash01(uint32_t(col * 31 + row), uint32_t(flame * 7));
+        return Tone(1 - along * 0.9 - 0.2 * flicker);
+    });
+    // The body and the nose, shaded as a cylinder lit from the upper left.
+    const std::vector<Point> hull = {{x, top},
+                                     {x + 0.62 * half, top + 0.13 * h},
+                                     {x + half, shoulder},
+                                     {x + half, base},
+                                     {x - half, base},
+                                     {x - half, shoulder},
+                                     {x - 0.62 * half, top + 0.13 * h}};
+    art.Fill(hull, [&](int col, int) {
+        const double across = ((col + 0.5) * kColumn - x) / half;  // -1 .. 1
+        return Tone(0.25 + 0.7 * std::max(0.0, std::cos((across + 0.35) * 1.4)));
+    });
+    for (size_t i = 0; i + 1 < hull.size(); ++i) art.Line(hull[i], hull[i + 1]);
+    art.Line(hull.back(), hull.front());
+    art.Mark(tip, '^');
+    // A seam where the nose meets the body.
+    art.Line({x - half, shoulder}, {x + half, shoulder});
+    // Fins swept back from the body's lower part; the nozzle between them.
+    const double span = std::max(1.5 * kColumn, 0.16 * h);
     for (double side : {-1.0, 1.0}) {
-        p.Polygon(outline({{-7, 2 * side}, {-10, 5 * side}, {-3, 2 * side}}), 0.2);
-        frame.strokes.Line(place(-7, 2 * side), place(-10, 5 * side));
-        frame.strokes.Line(place(-10, 5 * side), place(-3, 2 * side));
+        const Point root = {x + side * half, top + 0.6 * h};
+        const Point point = {x + side * (half + span), top + 0.95 * h};
+        art.Line(root, point);
+        art.Line(point, {x + side * half, base});
+        art.Line({x + side * 0.4 * half, base}, {x + side * 0.6 * half, mouth});
     }
-    // The body, lit from above: a cylinder's shading across it.
-    auto across = [&](double px, double py) {
-        double v = (-(px - at.x) * s + (py - at.y) * c) / k;  // -2.2 .. 2.2
-        return 0.2 + 0.55 * std::cos((v + 0.9) / 2.6 * kPi / 2);
+    art.Line({x - half, base}, {x + half, base});
+    // The porthole, a round window high on the body.
+    const double window = top + 0.44 * h;
+    const int col = int(std::floor(x / kColumn)), row = int(std::floor(window / kRow));
+    auto put = [&](int c, int r, char ch) {
+        art.Mark({(c + 0.5) * kColumn, (r + 0.5) * kRow}, ch);
     };
-    const std::vector<Point> body = outline({{-8, -2.2}, {4, -2.2}, {9, 0}, {4, 2.2}, {-8, 2.2}});
-    p.Polygon(body, across);
-    frame.tones.Polygon(body, 1.0);
-    for (size_t i = 0; i < body.size(); ++i)
-        frame.strokes.Line(body[i], body[(i + 1) % body.size()]);
-    frame.strokes.Line(place(-3.5, -2.2), place(-3.5, 2.2));
-    const double stroke = std::max(2.5, k * 0.3), clear = 12;
-    // A porthole: a dark window in a bright rim, with a glint.
-    Point window = place(1.5, 0);
-    p.Disc(window, k * 1.3, k * 1.3, 0.05);
-    p.Ring(window, k * 1.3, k * 1.3, stroke, 1.0);
-    p.Disc({window.x - k * 0.35, window.y - k * 0.35}, k * 0.3, k * 0.3, 0.8);
-    frame.tones.Disc(window, k * 1.3 + clear / 2, k * 1.3 + clear / 2, 0.0);
+    if (h >= 220) {
+        put(col - 1, row - 1, '.'), put(col, row - 1, '-'), put(col + 1, row - 1, '.');
+        put(col - 2, row, '('), put(col - 1, row, ' '), put(col, row, ' ');
+        put(col + 1, row, ' '), put(col + 2, row, ')');
+        put(col - 1, row + 1, '\''), put(col, row + 1, '-'), put(col + 1, row + 1, '\'');
+    } else {
+        put(col - 1, row, '('), put(col, row, ')');
+    }
 }
 
 // A globe's surface shaded in tones inside a round outline of strokes.
@@ -70,13 +95,34 @@ void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
 }  // namespace
 
 void StarfieldScene(Frame& frame, const Moment& m) {
-    // More stars join as the pads swell; they flare on the beat.
-    DrawWarpStars(frame.picture, m.beat() * 0.03, 24 + int(m.local * 3), 0.6 + 0.4 * Pulse(m));
+    // Seen from a ship's cockpit: more stars join as the pads swell, and the flight surges on
+    // the beat.
+    DrawWarpStars(frame, m.beat() * 0.03, 44 + int(m.local * 2), Pulse(m));
+    LineArt& art = frame.strokes;
+    // The dashboard under the windscreen.
+    const double dash = 400;
+    const std::vector<Point> board = {
+        {0, dash + 24}, {kCentre.x, dash - 8}, {640, dash + 24}, {640, 480}, {0, 480}};
+    art.Fill(board, ' ');
+    art.Line(board[0], board[1]);
+    art.Line(board[1], board[2]);
+    // Its lights blink in turn, a step on every beat.
+    const int beat = int(std::floor(m.beat()));
+    for (int k = 0; k < 10; ++k) {
+        const double x = 120 + k * 44;
+        art.Mark({x, dash + 48}, (beat + k) % 3 == 0 ? '*' : (beat + k) % 3 == 1 ? '+' : '.');
+    }
+    art.Fill(
+        {{kCentre.x - 60, dash + 16},
+         {kCentre.x + 60, dash + 16},
+         {kCentre.x + 60, dash + 64},
+         {kCentre.x - 60, dash + 64}},
+        [&](int col, int row) { return Hash01(uint32_t(col + row * 80), beat) < 0.5 ? '=' : '-'; });
 }
 
 void TitleScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
-    DrawWarpStars(p, m.beat() * 0.03, 70);
+    DrawWarpStars(frame, m.beat() * 0.03, 70);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
     frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
@@ -146,24 +192,30 @@ void PlanetScene(Frame& frame, const Moment& m) {
 
 void RocketScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
-    // Three layers of stars rush past; nearer ones are faster and longer.
-    for (int i = 0; i < 45; ++i) {
-        int layer = i % 3;
-        double speed = 7 + layer * 9;
-        double x = std::fmod(Hash01(40, i) * 760 - m.frame * speed, 760.0);
-        if (x < 0) x += 760;
-        x -= 60;
-        double y = Hash01(41, i) * Picture::kHeight;
-        p.Line({x, y}, {x + speed * 2.5, y}, 1.5 + layer, 0.35 + 0.25 * layer);
+    // The rocket climbs: stars rush down past it, the near ones faster and longer.
+    for (int i = 0; i < 36; ++i) {
+        const int layer = i % 3;
+        const double speed = 5 + layer * 7;  // pixels a frame
+        double y = std::fmod(Hash01(40, i) * 560 + m.frame * speed, 560.0) - 40;
+        const double x = Hash01(41, i) * Picture::kWidth;
+        if (layer < 2) {
+            frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');
+        } else {
+            frame.strokes.Line({x, y - kRow}, {x, y}, ':');
+        }
     }
-    // The rocket weaves a step on every beat, landing on it, and its engine kicks.
+    // It weaves a step on every beat, landing on it, and its engine kicks.
     const BeatMove move = MoveOnBeat(m.frame);
     const double weave = move.beat - 1 + move.progress - (m.beat() - m.local);
-    double x = kCentre.x - 20 + 60 * std::sin(weave * kPi / 16);
-    double y = kCentre.y + 45 * std::sin(weave * kPi / 8);
-    double angle = 0.12 * std::cos(weave * kPi / 8);
-    double flicker = Hash01(42, uint32_t(m.frame));
-    DrawRocket(frame, {x, y}, 340, angle, 3 + 4 * Pulse(m, 3) + flicker);
+    const double x = kCentre.x + 110 * std::sin(weave * kPi / 8);
+    const double y = 36 + 10 * std::cos(weave * kPi / 4);
+    const double flame = 0.5 * Pulse(m, 3) + 0.5 * Hash01(42, uint32_t(m.frame));
+    // Smoke left behind, drifting down and spreading.
+    for (int k = 1; k <= 6; ++k) {
+        p.Glow({x + 20 * std::sin(k * 1.7 + m.local), y + 400 + k * 18.0}, 10 + 5 * k,
+               0.35 * (1 - k / 7.0));
+    }
+    DrawRocket(frame, {x, y}, 330, flame);
 }
 
 void NightScene(Frame& frame, const Moment& m) {
@@ -179,62 +231,89 @@ void NightScene(Frame& frame, const Moment& m) {
         double age = m.beat() - note.beat;
         p.Glow(at, 4 + 6 * std::exp(-age), 0.8 * std::exp(-age * 0.6) * Clamp01(age * 2.5 + 0.1));
     }
-    // The moon rises out of the sea over the eight bars.
-    double rise = EaseInOut(m.local / 30);
-    Point moon = {420, 380 - 290 * rise};
-    p.Glow(moon, 80, 0.25 * rise);
-    DrawGlobe(frame, moon, 60, [&](double px, double py) {
-        double dx = (px - moon.x) / 60, dy = (py - moon.y) / 60;
-        // Craters: darker patches that keep their place on the face.
-        double craters = 0.15 * (std::exp(-(std::pow(dx + 0.3, 2) + std::pow(dy + 0.2, 2)) * 12) +
-                                 std::exp(-(std::pow(dx - 0.35, 2) + std::pow(dy - 0.3, 2)) * 18));
-        return (0.95 - 0.25 * (dx * dx + dy * dy) - craters) * (0.85 + 0.15 * Pulse(m, 4));
+    // The moon rises out of the sea over the eight bars: a bright disc with dark seas on its
+    // face, no outline.
+    LineArt& art = frame.strokes;
+    const double rise = EaseInOut(m.local / 30);
+    const Point moon = {420, 380 - 290 * rise};
+    constexpr double kMoon = 64;
+    p.Glow(moon, 90, 0.2 * rise);
+    std::vector<Point> disc;
+    for (int k = 0; k < 32; ++k) {
+        const double a = 2 * kPi * k / 32;
+        disc.push_back({moon.x + 1.2 * kMoon * std::cos(a), moon.y + kMoon * std::sin(a)});
+    }
+    art.Fill(disc, [&](int col, int row) {
+        if ((row + 0.5) * kRow > kHorizon) return '\0';
+        const double dx = ((col + 0.5) * kColumn - moon.x) / (1.2 * kMoon);
+        const double dy = ((row + 0.5) * kRow - moon.y) / kMoon;
+        // Its dark seas keep their place on the face.
+        const bool sea =
+            std::hypot(dx + 0.3, dy + 0.25) < 0.28 || std::hypot(dx - 0.3, dy - 0.3) < 0.22;
+        return sea ? '%' : dx * dx + dy * dy > 0.7 ? '#' : '@';
     });
-    // The sea hides the moon's lower part, and carries its light in swaying dashes.
-    p.Polygon({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}},
-              [&](double, double py) { return 0.04 + 0.06 * (py - kHorizon) / 150; });
-    frame.tones.Polygon({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}}, 0.0);
+    // The sea: dark, its swell in slow waves, the moon's light on it in swaying dashes.
+    art.Fill({{0, kHorizon}, {640, kHorizon}, {640, 480}, {0, 480}}, ' ');
+    art.Line({0, kHorizon}, {640, kHorizon}, '_');
+    for (int k = 0; k < 40; ++k) {
+        const double row = 1 + Hash01(90, k) * 8;
+        const double x = std::fmod(Hash01(91, k) * 640 + m.frame * (0.6 + row * 0.15), 640.0);
+        art.Mark({x, kHorizon + row * kRow}, '~');
+        art.Mark({x + kColumn, kHorizon + row * kRow}, '~');
+    }
     for (int row = 0; row < 9; ++row) {
-        double y = kHorizon + 8 + row * 16;
-        double half = (18 + row * 9) * rise;
-        double sway = 14 * std::sin(m.local * 0.9 + row * 0.7);
-        p.Line({moon.x - half + sway, y}, {moon.x + half + sway, y}, 4,
-               (0.35 + 0.3 * rise) * (0.4 + 0.6 * Pulse(m, 4)));
+        const double y = kHorizon + 8 + row * 16;
+        const double half = (18 + row * 9) * rise;
+        const double sway = 14 * std::sin(m.local * 0.9 + row * 0.7);
+        if (half < kColumn) continue;
+        art.Line({moon.x - half + sway, y}, {moon.x + half + sway, y},
+                 Pulse(m, 4) > 0.5 ? '=' : '-');
     }
     // A ripple rings out from the shore on every bar.
-    double since_bar = std::fmod(m.local, 4.0);
-    double r = 20 + since_bar * 40;
-    p.Ring({130, 420}, r * 2, r * 0.3, 3, 0.6 * (1 - since_bar / 4));
+    const double since_bar = std::fmod(m.local, 4.0);
+    const double r = 20 + since_bar * 40;
+    for (int k = 0; k < 24 && since_bar < 3; ++k) {
+        const double a0 = 2 * kPi * k / 24, a1 = 2 * kPi * (k + 1) / 24;
+        art.Line({130 + 2 * r * std::cos(a0), 420 + 0.3 * r * std::sin(a0)},
+                 {130 + 2 * r * std::cos(a1), 420 + 0.3 * r * std::sin(a1)},
+                 since_bar < 1.5 ? 0 : '.');
+    }
 }
 
 void RocketAwayScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
     DrawStars(p, m, 50, 700);
-    // The planet, far off now, turns in the lower right.
-    Point planet = {520, 390};
-    DrawGlobe(frame, planet, 70, [&](double px, double py) {
-        double x = (px - planet.x) / 70, y = (py - planet.y) / 70;
+    // The planet, left behind, turns in the lower right.
+    Point planet = {540, 410};
+    DrawGlobe(frame, planet, 90, [&](double px, double py) {
+        double x = (px - planet.x) / 90, y = (py - planet.y) / 90;
         double bands = 0.5 + 0.5 * std::sin(y * 8 + std::sin(x * 3 + m.frame * 0.05));
         return (0.2 + 0.4 * bands) * std::max(0.1, 0.6 - 0.5 * x - 0.4 * y);
     });
+    // Over the eight bars the rocket climbs away up the sky, smaller and smaller.
+    auto along = [&](double beats) { return EaseInOut(beats / 32); };
     auto place = [&](double beats) {
-        double t = EaseInOut(beats / 32);
-        return Point{80 + 420 * t, 380 - 300 * t * (2 - t)};
+        const double t = along(beats);
+        return Point{150 + 300 * t, 120 - 100 * t};
     };
+    auto size = [&](double beats) { return 300 * (1 - 0.65 * along(beats)); };
     // Puffs of smoke left behind, growing and fading as they drift.
-    for (int k = 1; k <= 12; ++k) {
-        double when = m.local - k * 0.5;
+    for (int k = 2; k <= 16; ++k) {
+        const double when = m.local - k * 0.25;
         if (when < 0) break;
-        Point at = place(when);
-        p.Glow(at, 6 + k * 2.5, 0.5 * (1 - k / 13.0));
+        const Point at = place(when);
+        for (int puff = 0; puff < 3; ++puff) {
+            const double drift = (Hash01(44, uint32_t(k * 3 + puff)) - 0.5) * k * 6;
+            frame.strokes.Mark({at.x + drift, at.y + size(when) * (1.35 + 0.05 * puff) + k * 3},
+                               k < 6    ? '*'
+                               : k < 11 ? ':'
+                                        : '.');
+        }
     }
-    // The rocket leaps a step along its way on every beat, landing on the beat.
+    // It leaps a step along its way on every beat, landing on the beat.
     const BeatMove move = MoveOnBeat(m.frame);
     const double flown = move.beat - 1 + move.progress - (m.beat() - m.local);
-    Point at = place(flown), ahead = place(flown + 0.5);
-    double angle = std::atan2(ahead.y - at.y, ahead.x - at.x);
-    double length = 220 * (1 - 0.8 * EaseInOut(flown / 32));
-    DrawRocket(frame, at, length, angle, 3 + 4 * Pulse(m, 3));
+    DrawRocket(frame, place(flown), size(flown), 0.5 * Pulse(m, 3) + 0.5 * Hash01(43, m.frame));
 }
 
 }  // namespace showgen
