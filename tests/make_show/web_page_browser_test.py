@@ -7,8 +7,11 @@ Makes pages of a fixture show with make-show (FRAMES with MUSIC, which outlasts 
 with SHORT_MUSIC, which the frames outlast), opens each from disk and plays it with the page's
 own keys: it opens on the first frame and the start line; the grid shows the frame of the
 music's position after Right, Left and Home; space holds pictures and music together; the end
-brings the closing message and the prompt; the page asks the network for nothing and breaks
-none of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
+brings the closing message and the prompt; past the music's end Left plays the music again, and
+a key held through the end starts nothing; a tab, control bytes and bytes above 0x7F are blank
+cells; keys that are not the page's are the browser's; a refused play and a browser without
+DecompressionStream are said in one line; the page asks the network for nothing and breaks none
+of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
 selenium is missing.
 """
 import json
@@ -255,9 +258,8 @@ class WebPageTest(unittest.TestCase):
         frames_path = os.path.join(self.folder, "odd-bytes.txt")
         with open(frames_path, "wb") as file:
             file.write(text)
-        expected = [frame for frame in read_frames(frames_path)]
         expected = ["".join(c if " " <= c <= "~" or c == "\n" else " " for c in frame)
-                    for frame in expected]
+                    for frame in read_frames(frames_path)]
         page_path = os.path.join(self.folder, "odd-bytes.html")
         subprocess.run([MAKE_SHOW, "--web", "--frames", frames_path, "--music", SHORT_MUSIC,
                         page_path], check=True, stdout=subprocess.DEVNULL)
@@ -283,7 +285,7 @@ class WebPageTest(unittest.TestCase):
             "    return Promise.reject(new DOMException('no gesture', 'NotAllowedError'));"
             "};")
         page.press("a")
-        position, paused, grid, status = page.wait_for(lambda s: s[3] != "Press any key or tap to start")
+        _, paused, _, status = page.wait_for(lambda s: s[3] != "Press any key or tap to start")
         self.assertEqual(status, REFUSED)
         self.assertTrue(paused)
         page.press("a")
@@ -294,7 +296,7 @@ class WebPageTest(unittest.TestCase):
                                             {"source": "delete window.DecompressionStream;"})
         try:
             page.driver.get("file://" + page_path)
-            position, paused, grid, status = page.wait_for(lambda s: s[3] != "")
+            _, _, grid, status = page.wait_for(lambda s: s[3] != "")
         finally:
             page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", taken)
         self.assertEqual(status, NO_UNPACKING)

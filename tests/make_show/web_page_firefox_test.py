@@ -182,7 +182,8 @@ class WebPageInFirefoxTest(unittest.TestCase):
                 return state
             if time.monotonic() > deadline:
                 raise AssertionError(f"waited {seconds} s; last: {state[0]:.3f} s, "
-                                     f"paused {state[1]}, status {state[3]!r}, grid {state[2][:80]!r}")
+                                     f"paused {state[1]}, status {state[3]!r}, "
+                                     f"grid {state[2][:80]!r}")
             time.sleep(0.03)
 
     def frame_shown(self, grid):
