@@ -8,8 +8,9 @@ PROGRAM is a show's program (its show is FRAMES and TRACK). The page is made fro
 MAKE_SHOW, then played in headless Chromium into the private PulseAudio server that
 PULSE_SERVER names, whose sink is recorded; each half second of the recording is placed in
 the track by cross-correlation (music_sync.py) and each frame the page drew compared with where
-the music was when it came. The run is disturbed twice: paused for 2 s at 10 s (space), and
-sought 5 s ahead at 20 s (Right). Prints the figures.
+the music was when it came. The run is disturbed three times with the page's keys: paused for
+2 s at 8 s (space), 5 s back at 16 s (Left) and 5 s ahead at 23 s (Right). Prints the figures:
+the offsets undisturbed and from a second after each key to the next.
 """
 import argparse
 import gzip
@@ -28,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import music_sync  # noqa: E402
 
 SECONDS = 30
-PAUSE_AT, PAUSE_FOR, SEEK_AT = 10.0, 2.0, 20.0
+PAUSE_AT, PAUSE_FOR, BACK_AT, AHEAD_AT = 8.0, 2.0, 16.0, 23.0
 
 # Before the page's own script: every change of the grid, with its moment (ms since 1970).
 WATCH = """
@@ -139,7 +140,9 @@ def main():
         ActionChains(driver).send_keys(Keys.SPACE).perform()
         time.sleep(PAUSE_FOR)
         ActionChains(driver).send_keys(Keys.SPACE).perform()
-        time.sleep(max(0.0, started + SEEK_AT - time.monotonic()))
+        time.sleep(max(0.0, started + BACK_AT - time.monotonic()))
+        ActionChains(driver).send_keys(Keys.ARROW_LEFT).perform()
+        time.sleep(max(0.0, started + AHEAD_AT - time.monotonic()))
         ActionChains(driver).send_keys(Keys.ARROW_RIGHT).perform()
         time.sleep(max(0.0, started + SECONDS - time.monotonic()))
         clock = time.time() - time.monotonic()
@@ -163,9 +166,9 @@ def main():
         sys.exit("share: the music was not found in the recording")
     measured = music_sync.offsets([f for f in frames_at if f[0] >= started], placed)
     spans = [("undisturbed", started + 1, started + PAUSE_AT),
-             (f"after a pause of {PAUSE_FOR:g} s", started + PAUSE_AT + PAUSE_FOR + 1,
-              started + SEEK_AT),
-             ("after a seek of 5 s", started + SEEK_AT + 1, started + SECONDS)]
+             (f"paused {PAUSE_FOR:g} s", started + PAUSE_AT + PAUSE_FOR + 1, started + BACK_AT),
+             ("back 5 s", started + BACK_AT + 1, started + AHEAD_AT),
+             ("ahead 5 s", started + AHEAD_AT + 1, started + SECONDS)]
     print("The page's pictures against its music as heard (positive: the pictures ahead); "
           "goal: within 45 ms")
     music_sync.print_spans(measured, spans)

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "cell_character.h"
+
 namespace platform {
-namespace {
-
-// What a cell shows for a byte: printable ASCII as it is. Other control characters and bytes
-// outside ASCII become a blank or a question mark, so that nothing in a frames text can reach
-// the terminal as a control sequence.
-char Visible(unsigned char byte) {
-    if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
-    return byte >= 0x80 ? '?' : ' ';
-}
-
-}  // namespace
 
 VirtualConsole::VirtualConsole(int columns, int rows) {
     Resize(columns, rows);
@@ -54,22 +45,12 @@ void VirtualConsole::Write(std::string_view text) {
                 column_ = 0;
                 wrap_pending_ = false;
                 continue;
-            case '\b':
-                if (column_ > 0 && !wrap_pending_) --column_;
-                wrap_pending_ = false;
-                continue;
-            case '\t': {
-                const int stop = std::min((column_ / 8 + 1) * 8, columns_);
-                Write(std::string(static_cast<size_t>(stop - column_), ' '));
-                continue;
-            }
-            case '\a':
-                continue;
             default:
                 break;
         }
         if (wrap_pending_) NewLine();
-        cells_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] = Visible(byte);
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] =
+            show_format::CellCharacter(byte);
         if (column_ + 1 < columns_) {
             ++column_;
         } else {

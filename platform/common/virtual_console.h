@@ -20,7 +20,8 @@ class VirtualConsole {
     // "cls": a blank buffer, the cursor at the top left.
     void Clear();
     // Text as the console shows it: it wraps at the right edge and scrolls at the bottom;
-    // carriage return, line feed, backspace and tab move the cursor.
+    // carriage return and line feed move the cursor. Every other byte takes one cell, drawn by
+    // the show's rule for a cell (cell_character.h): a frame keeps its 80 columns.
     void Write(std::string_view text);
 
     int columns() const { return columns_; }

@@ -247,6 +247,26 @@ TEST_F(VideoWriter, PlaysAnywhere) {
     EXPECT_LT(moov, mdat);
 }
 
+// Every byte that is not printable ASCII is a blank cell, one cell each, as on the programs'
+// screens and on the page.
+TEST_F(VideoWriter, BytesNotPrintableAsciiAreBlankCells) {
+    const std::string odd = "\t\x01\x1b\x7f\x80\xa0\xe9\xff";
+    std::string text = FrameText(0), expected = FrameText(0);
+    for (size_t n = 0; n < odd.size(); ++n) {
+        const size_t at = 5 * kLineBytes + 3 * n;
+        text.replace(at, 3, std::string{kLit, odd[n], kLit});
+        expected.replace(at, 3, std::string{kLit, ' ', kLit});
+    }
+    std::erase(expected, '\r');
+    std::erase(expected, '\n');
+    const std::string frames = folder_.path() + "/frames.txt", video = folder_.path() + "/show.mp4";
+    WriteText(frames, text);
+    makeshow::WriteVideo(frames, WriteTone(folder_.path(), 0.1), 1, video);
+    const std::vector<Picture> pictures = DecodePictures(video, kCanvasWidth, kCanvasHeight);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(ReadCells(pictures.front().luma, 1), expected);
+}
+
 struct Bad {
     const char* name;
     std::string frames;  // the file's bytes; "-" for no file

@@ -7,8 +7,11 @@ Makes pages of a fixture show with make-show (FRAMES with MUSIC, which outlasts 
 with SHORT_MUSIC, which the frames outlast), opens each from disk and plays it with the page's
 own keys: it opens on the first frame and the start line; the grid shows the frame of the
 music's position after Right, Left and Home; space holds pictures and music together; the end
-brings the closing message and the prompt; the page asks the network for nothing and breaks
-none of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
+brings the closing message and the prompt; past the music's end Left plays the music again, and
+a key held through the end starts nothing; a tab, control bytes and bytes above 0x7F are blank
+cells; keys that are not the page's are the browser's; a refused play and a browser without
+DecompressionStream are said in one line; the page asks the network for nothing and breaks none
+of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
 selenium is missing.
 """
 import json
@@ -23,6 +26,8 @@ import unittest
 ROWS, COLUMNS, LINE_BYTES = 30, 80, 82
 FRAMES_PER_SECOND = 3553 / 219
 CLOSING = "That was Starshow. Thanks for watching!\nPress any key to continue . . ."
+REFUSED = "The browser did not let the music play: press a key or tap to try again"
+NO_UNPACKING = "This browser cannot unpack the show (no DecompressionStream): try a newer one"
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 
 
@@ -73,7 +78,9 @@ class Page:
     """One page of the fixture show, open in the browser."""
 
     def __init__(self, driver, folder, music):
-        self.path = os.path.join(folder, os.path.basename(music) + ".html")
+        """`music` is the page's music, or a page made already."""
+        self.path = (music if music.endswith(".html")
+                     else os.path.join(folder, os.path.basename(music) + ".html"))
         if not os.path.exists(self.path):
             subprocess.run([MAKE_SHOW, "--web", "--frames", FRAMES, "--music", music, self.path],
                            check=True, stdout=subprocess.DEVNULL)
@@ -210,16 +217,90 @@ class WebPageTest(unittest.TestCase):
         page.wait_for(lambda s: s[2] == CLOSING)
         self.assertEqual(page.requests(), [])
 
-    def test_frames_that_outlast_the_music_go_on_to_their_end(self):
+    def test_frames_that_outlast_the_music_go_on_to_their_end_and_back_into_it(self):
         page = self.open(SHORT_MUSIC)
         page.wait_for(lambda s: s[3] != "")
         page.press("a")
         page.wait_for(lambda s: s[1] and s[0] > 1.5)  # the music is over: paused at its end
-        page.wait_for(lambda s: self.frame_shown(s[2]) > frame_at(2.5))
+        page.wait_for(lambda s: self.frame_shown(s[2]) > frame_at(4.0), seconds=4)
+        # Back 5 s from past the music's end: into the music, which plays again.
+        page.press(Keys.ARROW_LEFT)
+        page.wait_for(lambda s: not s[1] and 0 < s[0] < 1.5)
+        time.sleep(0.2)
+        self.assert_frame_of_position(page, slack=0.05)
+        self.assertEqual(page.state()[3], "")
+        # A key held down through the end: its repeats do not start the show again.
+        ActionChains(self.driver).key_down("a").perform()
+        page.press(Keys.ARROW_RIGHT)
         page.press(Keys.ARROW_RIGHT)
         page.press(Keys.ARROW_RIGHT)
         page.wait_for(lambda s: s[2] == CLOSING, seconds=8)
+        for _ in range(3):  # what the browser sends while a key is held (chromedriver's
+            # own key presses never repeat)
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": "keyDown", "key": "a", "code": "KeyA", "text": "a",
+                "windowsVirtualKeyCode": 65, "autoRepeat": True})
+        time.sleep(0.3)
+        self.assertEqual(page.state()[2], CLOSING)
+        ActionChains(self.driver).key_up("a").perform()
+        page.press("a")
+        page.wait_for(lambda s: s[2] != CLOSING and not s[1])
         self.assertEqual(page.policy_faults(), [])
+
+    def test_bytes_not_printable_ascii_are_blank_cells_and_the_page_says_what_stops_it(self):
+        # Two frames with a tab, control bytes and bytes above 0x7F among their cells.
+        with open(FRAMES, "rb") as file:
+            text = bytearray(file.read()[:2 * ROWS * LINE_BYTES])
+        odd = b"\t\x01\x1b\x7f\x80\xa0\xe9\xff"
+        for frame in range(2):
+            for n, byte in enumerate(odd):
+                text[frame * ROWS * LINE_BYTES + (3 + 3 * n) * LINE_BYTES + 10 + 7 * n] = byte
+        frames_path = os.path.join(self.folder, "odd-bytes.txt")
+        with open(frames_path, "wb") as file:
+            file.write(text)
+        expected = ["".join(c if " " <= c <= "~" or c == "\n" else " " for c in frame)
+                    for frame in read_frames(frames_path)]
+        page_path = os.path.join(self.folder, "odd-bytes.html")
+        subprocess.run([MAKE_SHOW, "--web", "--frames", frames_path, "--music", SHORT_MUSIC,
+                        page_path], check=True, stdout=subprocess.DEVNULL)
+        page = Page(self.driver, self.folder, page_path)
+        page.wait_for(lambda s: s[3] != "")
+        self.assertEqual(page.state()[2], expected[0])
+
+        # Keys that are not the page's are the browser's, before the start too.
+        page.driver.execute_script(
+            "window.__keys = [];"
+            "addEventListener('keydown', e => __keys.push([e.key, e.defaultPrevented]));")
+        page.press(Keys.TAB)
+        page.press(Keys.F12)
+        self.assertEqual(page.driver.execute_script("return __keys"),
+                         [["Tab", False], ["F12", False]])
+        self.assertEqual(page.state()[3], "Press any key or tap to start")
+
+        # The browser refuses the music: the page says so, and the next key tries again.
+        page.driver.execute_script(
+            "const play = HTMLMediaElement.prototype.play;"
+            "HTMLMediaElement.prototype.play = function () {"
+            "    HTMLMediaElement.prototype.play = play;"
+            "    return Promise.reject(new DOMException('no gesture', 'NotAllowedError'));"
+            "};")
+        page.press("a")
+        _, paused, _, status = page.wait_for(lambda s: s[3] != "Press any key or tap to start")
+        self.assertEqual(status, REFUSED)
+        self.assertTrue(paused)
+        page.press("a")
+        page.wait_for(lambda s: not s[1] and s[3] == "" and s[2] == expected[1])
+
+        # A browser that cannot unpack the frames: the first frame, and a line that says why.
+        taken = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": "delete window.DecompressionStream;"})
+        try:
+            page.driver.get("file://" + page_path)
+            _, _, grid, status = page.wait_for(lambda s: s[3] != "")
+        finally:
+            page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", taken)
+        self.assertEqual(status, NO_UNPACKING)
+        self.assertEqual(grid, expected[0])
 
 
 if __name__ == "__main__":

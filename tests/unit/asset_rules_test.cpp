@@ -68,7 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PartialFrame", fixture::FramesText(1).substr(0, 2000), 0, "2000"},
         Case{"NulInSecondFrame",
              WithByte(fixture::FramesText(2), kFrameBytes + kLineBytes * 2 + 5, '\0'),
-             kFrameBytes + kLineBytes * 2 + 5, "frame 2, line 3, column 6"}),
+             kFrameBytes + kLineBytes * 2 + 5, "frame 2, line 3, column 6"},
+        // A line break inside a line would move the rest of the frame on a console; every other
+        // byte is one cell (a blank where it is not printable ASCII).
+        Case{"CarriageReturnInALine", WithByte(fixture::FramesText(1), kLineBytes + 7, '\r'),
+             kLineBytes + 7, "CR character in frame 1, line 2, column 8"},
+        Case{"LineFeedInALine", WithByte(fixture::FramesText(1), 79, '\n'), 79,
+             "LF character in frame 1, line 1, column 80"},
+        Case{"TabsControlAndHighBytesAreCells",
+             WithByte(WithByte(WithByte(fixture::FramesText(1), 3, '\t'), 4, '\x1b'), 5, '\xe9'),
+             std::nullopt, ""}),
     name);
 
 INSTANTIATE_TEST_SUITE_P(

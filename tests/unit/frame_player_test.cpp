@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"NulTerminators", fixture::FramesText(2, std::string(2, '\0')), Drawn(2)},
         PlayCase{"TrailingPartialFrameIsNotDrawn",
                  fixture::FramesText(2) + fixture::FramesText(1).substr(0, 1000), Drawn(2)},
-        PlayCase{"LessThanAFrame", fixture::FramesText(1).substr(0, 2459), ""}),
+        PlayCase{"LessThanAFrame", fixture::FramesText(1).substr(0, 2459), ""},
+        // Piped, a frame's bytes go as they are; the screens draw them by the cell's rule.
+        PlayCase{"BytesNotPrintableAsciiAsTheyAre",
+                 fixture::FramesText(1).replace(3, 3, "\t\x1b\xe9"),
+                 Drawn(1).replace(3, 3, "\t\x1b\xe9")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunShow, DrawsTheEmbeddedFrames) {

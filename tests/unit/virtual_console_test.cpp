@@ -32,12 +32,28 @@ TEST(VirtualConsole, ClearBlanksAndHomes) {
     EXPECT_EQ(console.Row(0), "x" + std::string(9, ' '));
 }
 
-TEST(VirtualConsole, ControlCharactersMoveTheCursorOrBecomeHarmless) {
-    VirtualConsole console(10, 4);
-    console.Write("ab\rc\nd\tz\x1b[2J\x7f\xe9");
+TEST(VirtualConsole, CarriageReturnAndLineFeedMoveTheCursor) {
+    VirtualConsole console(10, 3);
+    console.Write("ab\rc\nd");
     EXPECT_EQ(console.Row(0), "cb        ");
-    EXPECT_EQ(console.Row(1), "d       z ");
-    EXPECT_EQ(console.Row(2), "[2J ?     ");
+    EXPECT_EQ(console.Row(1), "d         ");
+}
+
+// Every other byte is one cell: printable ASCII as it is, anything else a blank, so that a
+// frame keeps its columns and nothing reaches a terminal as a control sequence.
+TEST(VirtualConsole, EachOtherByteTakesOneCellBlankUnlessPrintableAscii) {
+    const struct {
+        char byte;
+        char cell;
+    } kCases[] = {{' ', ' '},    {'A', 'A'},    {'~', '~'},    {'\t', ' '},   {'\b', ' '},
+                  {'\a', ' '},   {'\x1b', ' '}, {'\x0c', ' '}, {'\x01', ' '}, {'\x7f', ' '},
+                  {'\x80', ' '}, {'\xa0', ' '}, {'\xe9', ' '}, {'\xff', ' '}};
+    for (const auto& c : kCases) {
+        VirtualConsole console(10, 2);
+        console.Write(std::string("a") + c.byte + "b");
+        EXPECT_EQ(console.Row(0), std::string("a") + c.cell + "b       ")
+            << "byte 0x" << std::hex << int(static_cast<unsigned char>(c.byte));
+    }
 }
 
 TEST(VirtualConsole, TextToCursorIsWhatWasWrittenSinceTheClear) {

@@ -9,11 +9,18 @@ using show_format::kLineBytes;
 
 std::optional<AssetFault> CheckFramesText(std::string_view bytes) {
     const std::uint64_t whole = bytes.size() - bytes.size() % kFrameBytes;
+    // A NUL would end the frame's text where the program prints it; a CR or LF would move the
+    // rest of the frame on a console. Every other byte is one cell.
     for (std::uint64_t i = 0; i < whole; ++i) {
-        if (i % kLineBytes < kColumns && bytes[i] == '\0') {
+        const char* name = bytes[i] == '\0'   ? "NUL"
+                           : bytes[i] == '\r' ? "CR"
+                           : bytes[i] == '\n' ? "LF"
+                                              : nullptr;
+        if (i % kLineBytes < kColumns && name != nullptr) {
             const std::uint64_t frame = i / kFrameBytes;
             const std::uint64_t line = i % kFrameBytes / kLineBytes;
-            return AssetFault{i, "NUL character in frame " + std::to_string(frame + 1) + ", line " +
+            return AssetFault{i, std::string(name) + " character in frame " +
+                                     std::to_string(frame + 1) + ", line " +
                                      std::to_string(line + 1) + ", column " +
                                      std::to_string(i % kLineBytes + 1)};
         }

@@ -11,8 +11,8 @@ struct AssetFault {
     std::string what;      // the fault, in words
 };
 
-// A frames text: a whole number of 2,460-byte frames, no NUL among a frame's characters.
-// Line terminators are not inspected: the player skips them unread.
+// A frames text: a whole number of 2,460-byte frames, no NUL, CR or LF among a frame's
+// characters. Line terminators are not inspected: the player skips them unread.
 std::optional<AssetFault> CheckFramesText(std::string_view bytes);
 
 // A music track: an MPEG audio Layer III stream, optionally led by ID3v2 tags.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "cell_character.h"
 #include "cell_font.h"
 #include "fault.h"
 #include "ffmpeg_args.h"
@@ -64,13 +65,14 @@ class Canvas {
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-    // Draws a frame's 2,460 bytes, cell by cell.
+    // Draws a frame's 2,460 bytes, cell by cell, each by the show's rule for a cell.
     void Draw(const char* frame) {
         const int cw = font_.cell_width();
         const int ch = font_.cell_height();
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
-                const auto c = static_cast<unsigned char>(frame[row * kLineBytes + column]);
+                const auto c = static_cast<unsigned char>(
+                    CellCharacter(static_cast<unsigned char>(frame[row * kLineBytes + column])));
                 const uint8_t* cell = &cells_[static_cast<size_t>(c) * cw * ch];
                 uint8_t* to = &pixels_[static_cast<size_t>(row) * ch * width_ + column * cw];
                 for (int y = 0; y < ch; ++y) std::memcpy(to + y * width_, cell + y * cw, cw);

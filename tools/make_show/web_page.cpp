@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "cell_character.h"
 #include "fault.h"
 #include "program_writer.h"
 #include "show_format.h"
@@ -40,21 +41,24 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-// The first frame as the page's text: its lines, each byte the character of the same code
-// point, as the page's script draws every frame.
+// The frames as the page draws them: each cell's byte by the show's rule for a cell, so that
+// every cell is one printable ASCII character; the line ends as they are.
+std::string PageFrames(std::string frames) {
+    using namespace show_format;
+    for (size_t at = 0; at < frames.size(); ++at) {
+        if (at % kLineBytes < kColumns)
+            frames[at] = CellCharacter(static_cast<unsigned char>(frames[at]));
+    }
+    return frames;
+}
+
+// The first frame as the page's text: its lines, as the page's script draws every frame.
 std::string FirstFrame(const std::string& frames) {
     using namespace show_format;
     std::string text;
     for (int row = 0; row < kRows && (row + 1) * kLineBytes <= int(frames.size()); ++row) {
         if (row > 0) text += '\n';
-        for (unsigned char c : std::string_view(frames).substr(row * kLineBytes, kColumns)) {
-            if (c < 0x80) {
-                text += char(c);
-            } else {
-                text += char(0xC0 | c >> 6);
-                text += char(0x80 | (c & 0x3F));
-            }
-        }
+        text += std::string_view(frames).substr(row * kLineBytes, kColumns);
     }
     return Escaped(text);
 }
@@ -104,7 +108,7 @@ std::string Base64(std::string_view bytes) {
 void WriteWebPage(const std::string& frames_path, const std::string& music_path,
                   const std::string& title, PendingFile& out) {
     using namespace show_format;
-    const std::string frames_text = ReadWholeFile(frames_path);
+    const std::string frames_text = PageFrames(ReadWholeFile(frames_path));
     const std::string frames = Base64(Gzip(frames_text));
     const std::string music = Base64(ReadWholeFile(music_path));
     // Nothing from anywhere: only this page's own style and script, and the music it unpacks.

@@ -10,7 +10,8 @@
 namespace makeshow {
 
 // Writes the page of the show held in `frames_path` (a frames text) and `music_path` (its MP3
-// track) into `out`, titled `title`. Throws Fault naming a file that cannot be read.
+// track) into `out`, titled `title`; each cell's byte goes in as the cell shows it
+// (cell_character.h). Throws Fault naming a file that cannot be read.
 void WriteWebPage(const std::string& frames_path, const std::string& music_path,
                   const std::string& title, PendingFile& out);
 

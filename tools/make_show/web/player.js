@@ -11,6 +11,28 @@
     const framesPerSecond = Number(format.periodFrames) / Number(format.periodSeconds);
     const closing = document.getElementById('closing').content.textContent;
     const kPrompt = 'Press any key to continue . . .';
+    // Each of the page's lines fits the grid's 80 columns.
+    const kStartLine = 'Press any key or tap to start';
+    const kPausedLine = 'Paused: space to go on';
+    const kRefusedLine = 'The browser did not let the music play: press a key or tap to try again';
+    const kNoUnpackingLine =
+        'This browser cannot unpack the show (no DecompressionStream): try a newer one';
+
+    // Whole cells scaled to fit the window, the grid and the status line below it. The grid
+    // holds the first frame from the start, as the page was written.
+    let cell = null;
+    function fit() {
+        if (cell === null) {
+            const box = grid.getBoundingClientRect();
+            const size = parseFloat(getComputedStyle(document.body).fontSize);
+            cell = {width: box.width / columns / size, height: box.height / rows / size};
+        }
+        const size = Math.min(innerWidth / (columns * cell.width),
+                              innerHeight / ((rows + 1) * cell.height));
+        document.body.style.fontSize = `${Math.floor(size * 100) / 100}px`;
+    }
+    fit();
+    addEventListener('resize', fit);
 
     function bytesOf(id) {
         const text = atob(document.getElementById(id).textContent.trim());
@@ -20,6 +42,10 @@
     }
 
     // The frames travel gzipped; the browser unpacks them.
+    if (typeof DecompressionStream !== 'function') {
+        status.textContent = kNoUnpackingLine;
+        return;
+    }
     const unpacked = new Blob([bytesOf('frames')]).stream()
         .pipeThrough(new DecompressionStream('gzip'));
     const frames = new Uint8Array(await new Response(unpacked).arrayBuffer());
@@ -40,49 +66,34 @@
         }
     });
 
+    // Each cell is one printable ASCII character: the page was written with every other byte
+    // already a blank.
     function frameText(k) {
         const lines = [];
         for (let r = 0; r < rows; ++r) {
             const at = k * frameBytes + r * lineBytes;
-            // Each byte is one character, the byte's own code point (as the page's first
-            // frame is written).
             lines.push(String.fromCharCode(...frames.subarray(at, at + columns)));
         }
         return lines.join('\n');
     }
 
-    let shown = -1;
+    let shown = 0;  // the page opens on the first frame
     function show(k) {
         if (k === shown) return;
         grid.textContent = k < 0 ? closing + kPrompt : frameText(k);
         shown = k;
     }
 
-    // Whole cells scaled to fit the window, the grid and the status line below it.
-    let cell = null;
-    function fit() {
-        if (cell === null) {
-            const box = grid.getBoundingClientRect();
-            const size = parseFloat(getComputedStyle(document.body).fontSize);
-            cell = {width: box.width / columns / size, height: box.height / rows / size};
-        }
-        const size = Math.min(innerWidth / (columns * cell.width),
-                              innerHeight / ((rows + 1) * cell.height));
-        document.body.style.fontSize = `${Math.floor(size * 100) / 100}px`;
-    }
-
     // The state: 'ready' (before the first key), 'starting' (until the music is read),
-    // 'playing', 'paused' or 'ended'.
+    // 'playing', 'paused', 'refused' (the browser would not play the music: held until the
+    // next key) or 'ended'.
     let state = 'ready';
-    // The output latency, where the browser reports one: an audio context's, from the sound
-    // leaving the browser to its being heard (a Bluetooth headset's, say). Its base latency is
-    // the context's own processing, not the media element's: left out.
-    let latency = 0;
-    let context = null;
     // When the frames outlast the music, a clock of our own takes over at its end.
     let overrunFrom = null;  // the moment the music ended, while the pictures go on
     let overrunAt = 0;       // how far past the music's end a pause left the pictures
 
+    // The media element's position is that of the music as it is heard: the browser's media
+    // clock counts what the sound device has played, its output latency included.
     function heardPosition() {
         if (audio.ended && framesEnd > audio.duration) {
             if (state === 'playing') {
@@ -91,7 +102,7 @@
             }
             return audio.duration + overrunAt;
         }
-        return audio.currentTime - latency;
+        return audio.currentTime;
     }
 
     function finished() {
@@ -99,7 +110,7 @@
     }
 
     function tick() {
-        if (state === 'playing' || state === 'paused') {
+        if (state === 'playing' || state === 'paused' || state === 'refused') {
             if (state === 'playing' && finished()) {
                 state = 'ended';
                 show(-1);
@@ -112,44 +123,67 @@
         requestAnimationFrame(tick);
     }
 
+    // The music goes (again); where the browser refuses, the page says so and waits for a key.
+    function playMusic() {
+        audio.play().catch((error) => {
+            // A pause before the music started is no refusal.
+            if (state !== 'playing' || error.name === 'AbortError') return;
+            state = 'refused';
+            status.textContent = kRefusedLine;
+        });
+    }
+
     function seekTo(seconds) {
         const end = Number.isFinite(audio.duration) ? audio.duration : Infinity;
         overrunFrom = null;
         overrunAt = Math.max(0, seconds - end);
         audio.currentTime = Math.min(Math.max(seconds, 0), end);
+        // Back into the music from past its end, the music goes again.
+        if (state === 'playing' && seconds < end && audio.paused) playMusic();
     }
 
     function play() {
         overrunFrom = null;
         state = 'playing';
         status.textContent = '';
-        if (!audio.ended) audio.play();
+        if (!audio.ended) playMusic();
     }
 
     function pause() {
         state = 'paused';
         audio.pause();
-        status.textContent = 'Paused: space to go on';
+        status.textContent = kPausedLine;
     }
 
     async function start() {
-        if (context === null && window.AudioContext) {
-            context = new AudioContext();
-            latency = context.outputLatency || 0;
-        }
         state = 'starting';
         await musicReady;
         seekTo(0);
         play();
     }
 
+    // The page's own keys; a key that types a character, or Enter, starts the show too. Every
+    // other key (Tab, F5, Escape, the browser's shortcuts) is the browser's.
+    const kKeys = new Set([' ', 'ArrowLeft', 'ArrowRight', 'Home', 'f']);
+    function startsShow(event) {
+        return event.key.length === 1 || event.key === 'Enter' || kKeys.has(event.key);
+    }
+
     document.addEventListener('keydown', (event) => {
-        if (event.ctrlKey || event.altKey || event.metaKey || state === 'starting') return;
-        if (state === 'ready' || state === 'ended') {
+        if (event.ctrlKey || event.altKey || event.metaKey) return;
+        if (state === 'ready' || state === 'ended' || state === 'refused' ||
+            state === 'starting') {
+            if (!startsShow(event)) return;
             event.preventDefault();
-            start();
+            // A key held down repeats: only its first press starts.
+            if (event.repeat || state === 'starting') return;
+            if (state === 'refused') play(); else start();
             return;
         }
+        if (!kKeys.has(event.key)) return;
+        event.preventDefault();
+        // Held down, only the arrows go on.
+        if (event.repeat && event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return;
         switch (event.key) {
             case ' ':
                 if (state === 'playing') pause(); else play();
@@ -167,29 +201,19 @@
                 if (document.fullscreenElement) document.exitFullscreen();
                 else document.documentElement.requestFullscreen();
                 break;
-            default:
-                return;
         }
-        event.preventDefault();
     });
 
-    // A tap starts the show, and then pauses and resumes it; a mouse only starts it, so that
-    // it can select text in the grid.
+    // A tap starts the show, and then pauses and resumes it; a mouse only starts it (or tries
+    // again where the browser refused the music), so that it can select text in the grid.
     document.addEventListener('pointerdown', (event) => {
         if (state === 'ready' || state === 'ended') start();
-        else if (event.pointerType === 'touch') {
+        else if (state === 'refused') play();
+        else if (event.pointerType === 'touch' && state !== 'starting') {
             if (state === 'playing') pause(); else play();
         }
     });
 
-    // The latency known only once the sound is going.
-    audio.addEventListener('playing', () => {
-        if (context) latency = context.outputLatency || 0;
-    });
-
-    show(0);
-    fit();
-    addEventListener('resize', fit);
-    status.textContent = 'Press any key or tap to start';
+    status.textContent = kStartLine;
     requestAnimationFrame(tick);
 })();
