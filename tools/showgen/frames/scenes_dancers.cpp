@@ -202,26 +202,30 @@ void FinaleScene(Frame& frame, const Moment& m) {
                 {base.x + 600 * std::cos(a + spread), base.y + 600 * std::sin(a + spread)}, '.');
         }
     }
-    // Fireworks: two shells burst on every beat, high above the dancers; their sparks fly out
-    // in a ring, trailing tails, then fall, fade and go out before they reach the dancers' heads.
+    // Fireworks: a shell bursts on every beat, high above the dancers, in a flash of rays; its
+    // sparks fly out in a ring, each trailing a tail, then fall, twinkle, fade and go out before
+    // they reach the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = 2 * int(std::floor(m.local)) - 7; shot <= 2 * int(std::floor(m.local)) + 1;
-         ++shot) {
+    for (int shot = int(std::floor(m.local)) - 3; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
-        const double age = m.local - shot / 2;  // beats since the burst: two shells a beat
-        const Point at = {70 + Hash01(60, shot) * 500, 40 + Hash01(61, shot) * 90};
-        if (age < 0.4) {
+        const double age = m.local - shot;  // beats since the burst
+        const Point at = {80 + Hash01(60, shot) * 480, 50 + Hash01(61, shot) * 80};
+        if (age < 0.3) {
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * kPi / 4;
+                frame.strokes.Line({at.x + 12 * std::cos(a), at.y + 12 * std::sin(a)},
+                                   {at.x + 40 * std::cos(a), at.y + 26 * std::sin(a)});
+            }
             frame.strokes.Mark(at, '*');
-            p.Glow(at, 14, 0.8 * (1 - age / 0.4));
+            continue;
         }
         for (int k = 0; k < 16; ++k) {
             const double a = k * 2 * kPi / 16 + shot;
-            const Point spark = SparkAt(at, a, 170, age, 70);
+            const Point spark = SparkAt(at, a, 190, age, 70);
             if (spark.y > heads) continue;
-            // A ring of sparks spreading, each trailing a fading tail, twinkling as it falls.
-            if (age > 0.3 && age < 1.8) {
-                frame.strokes.Mark(SparkAt(at, a, 170, age - 0.3, 70), '.');
-                frame.strokes.Mark(SparkAt(at, a, 170, age - 0.15, 70), '+');
+            if (age < 1.8) {
+                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.3, 70), '.');
+                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.15, 70), '+');
             }
             const bool lit = (m.frame + k) % 2 == 0;
             frame.strokes.Mark(spark, age < 1.8 ? (lit ? '*' : '+') : age < 2.5 ? ':' : '.');

@@ -27,8 +27,8 @@ double TunnelTravel(double beats) {
 // The tunnel at `beats` since it began, seen from inside as the viewer flies down it: a
 // square tunnel in perspective, its walls, floor and roof running to the far end, and a
 // frame born far ahead on every beat that comes towards the viewer. The flight surges forward
-// on every beat, landing on the beat's frame. Near frames are drawn strong, in double strokes;
-// far ones faint, in dots; `brightness` (0 .. 1) lights the tunnel up from its far end.
+// on every beat, landing on the beat's frame. Near frames are drawn strong; far ones faint, in
+// dots; `brightness` (0 .. 1) lights the tunnel up from its far end.
 void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) {
     // Born this far away, gone this near: at a ring a beat, one leaves as the next is born.
     constexpr double kDepth = 8, kGone = 0.6;
@@ -75,14 +75,6 @@ void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) 
         for (size_t k = 0; k < 4; ++k) {
             const Point a = frame_at[k], b = frame_at[(k + 1) % 4];
             art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
-            if (light > 0.7) {
-                // A near frame's edge doubled, a cell further out.
-                const double out = 1 + kColumn * z / kHalfWidth;
-                art.Line(at(-1 * out, -1 * out, z), at(1 * out, -1 * out, z));
-                art.Line(at(-1 * out, 1 * out, z), at(1 * out, 1 * out, z));
-                art.Line(at(-1 * out, -1 * out, z), at(-1 * out, 1 * out, z));
-                art.Line(at(1 * out, -1 * out, z), at(1 * out, 1 * out, z));
-            }
         }
     }
     // The far end: the light at the end of the tunnel, brighter on the beat.
@@ -280,7 +272,18 @@ void StarTitleScene(Frame& frame, const Moment& m) {
         if (life > 0.5) art.Line(tail, head, '.');
         art.Mark(head, life < 0.6 ? '*' : '+');
     }
-    const std::vector<Point> star = StarOutline(225 * (1 + 0.05 * Pulse(m)));
+    const double radius = 225 * (1 + 0.05 * Pulse(m));
+    const std::vector<Point> star = StarOutline(radius);
+    // Its body glows in rings of light running outwards, a band every frame, dimmer than the
+    // drop's so the title stands out.
+    constexpr std::string_view kGlow = ":+*+:.";
+    art.Fill(star, [&](int col, int row) {
+        const double d =
+            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            radius;
+        const int band = int(d * 16) - m.frame;
+        return kGlow[size_t(((band % 6) + 6) % 6)];
+    });
     // The rim in double strokes, bright on the beat.
     for (size_t i = 0; i < star.size(); ++i) {
         const Point a = star[i], b = star[(i + 1) % star.size()];

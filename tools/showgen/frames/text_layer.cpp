@@ -72,7 +72,7 @@ int TextLayer::PutBlock(std::string_view text, int top_row,
             if (ink[size_t(row * kColumns + col)]) {
                 Set(col, row, '#');
             } else if (row > 0 && col > 0 && ink[size_t((row - 1) * kColumns + col - 1)]) {
-                Set(col, row, ':');
+                Set(col, row, '.');
             }
         }
     }
