@@ -24,7 +24,7 @@ function(starshow_add_program name)
     cmake_parse_arguments(ARG "NO_APPLICATION" "FRAMES;MUSIC;OUTPUT_DIRECTORY" "DEPENDS" ${ARGN})
     # The asset check takes each medium by its role in the media table: --frames F --music M.
     set(checked "")
-    foreach(role IN LISTS STARSHOW_MEDIA_ROLES)
+    foreach(role IN LISTS STARSHOW_MEDIA_NEEDED)
         string(TOUPPER "${role}" keyword)
         list(APPEND checked --${role} "${ARG_${keyword}}")
     endforeach()

@@ -1,5 +1,6 @@
 # The media table (media_table.cmake, or the one a build names) for every reader: its rows as
-# the CMake lists STARSHOW_MEDIA_ROLES, _TYPES, _IDS and _HOLDS, and media_table.h for C++
+# the CMake lists STARSHOW_MEDIA_ROLES, _TYPES, _IDS, _HOLDS and _NEEDED (the roles every show
+# has), and media_table.h for C++
 # (target media_table), made from it. Each reader includes this file, also when built on its own.
 set(STARSHOW_MEDIA_TABLE "${CMAKE_CURRENT_LIST_DIR}/media_table.cmake" CACHE FILEPATH
     "The media table: where each of the show's media lies in a program")
@@ -10,11 +11,16 @@ set(STARSHOW_MEDIA_ROLES "")
 set(STARSHOW_MEDIA_TYPES "")
 set(STARSHOW_MEDIA_IDS "")
 set(STARSHOW_MEDIA_HOLDS "")
+set(STARSHOW_MEDIA_NEEDED "")
 set(_rows ${STARSHOW_MEDIA})
 while(_rows)
-    list(POP_FRONT _rows _role _type _id _holds)
-    if(NOT _holds OR NOT _id MATCHES "^[0-9]+$")
-        message(FATAL_ERROR "${STARSHOW_MEDIA_TABLE}: a row is role, type, numeric id, holds")
+    list(POP_FRONT _rows _role _type _id _holds _presence)
+    if(NOT _holds OR NOT _id MATCHES "^[0-9]+$" OR NOT _presence MATCHES "^(needed|optional)$")
+        message(FATAL_ERROR
+            "${STARSHOW_MEDIA_TABLE}: a row is role, type, numeric id, holds, needed or optional")
+    endif()
+    if(_presence STREQUAL "needed")
+        list(APPEND STARSHOW_MEDIA_NEEDED ${_role})
     endif()
     list(APPEND STARSHOW_MEDIA_ROLES ${_role})
     list(APPEND STARSHOW_MEDIA_TYPES ${_type})
@@ -31,8 +37,13 @@ if(NOT TARGET media_table)
         string(SUBSTRING "${_role}" 1 -1 _rest)
         string(TOUPPER "${_first}" _first)
         string(TOLOWER "${_type}" _asked)
+        if(_role IN_LIST STARSHOW_MEDIA_NEEDED)
+            set(_needed true)
+        else()
+            set(_needed false)
+        endif()
         string(APPEND _rows "inline constexpr Medium k${_first}${_rest}{\"${_role}\", \"${_type}\", "
-               "\"${_asked}\", ${_id}, \"${_holds}\"};\n")
+               "\"${_asked}\", ${_id}, \"${_holds}\", ${_needed}};\n")
         list(APPEND _names "k${_first}${_rest}")
     endforeach()
     list(JOIN _names ", " _names)
@@ -49,6 +60,7 @@ struct Medium {
     const char* asked;  // as the show asks for it, \"txt\"
     unsigned id;
     const char* holds;  // \"frames-text\": the rule the asset check applies
+    bool needed;        // every show has it; a show without colour has no \"colours\"
 };
 
 ${_rows}inline constexpr Medium kAll[] = {${_names}};

@@ -15,6 +15,17 @@ inline constexpr int kLineBytes = kColumns + kLineEndBytes;  // 82
 inline constexpr int kFrameCharacters = kRows * kColumns;    // 2,400
 inline constexpr int kFrameBytes = kRows * kLineBytes;       // 2,460
 
+// A show in colour has a foreground colour for every cell of every frame: red, green and blue
+// bytes, the cells row by row as the frame's characters (no line ends), a frame after another.
+inline constexpr int kColourBytes = 3;
+inline constexpr int kFrameColourBytes = kFrameCharacters * kColourBytes;  // 7,200
+
+// Whether `colour_bytes` of colours fit a frames text of `frame_bytes`: one colour a cell of
+// each whole frame, no more and no less.
+inline constexpr bool ColoursFitFrames(uint64_t colour_bytes, uint64_t frame_bytes) {
+    return colour_bytes == frame_bytes / kFrameBytes * kFrameColourBytes;
+}
+
 // The period: 219 s of music over 3553 frames, a frame every 61.64 ms.
 inline constexpr int64_t kPeriodSeconds = 219;
 inline constexpr int64_t kPeriodFrames = 3553;

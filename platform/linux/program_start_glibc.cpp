@@ -1,8 +1,9 @@
 // The program's start on Linux, before main and before anything touches the terminal: --help
 // and --version are answered as command-line programs answer them, and a program that cannot
-// read its show from its own file says so in one line instead of playing an empty one. Every
-// other argument is left alone, for the show ignores them. The show's sections are the media
-// table's; the build gives the version (STARSHOW_VERSION).
+// read its show from its own file, or whose colours do not fit its frames, says so in one line
+// instead of playing an empty or a garbled one. Every other argument is left alone, for the show
+// ignores them. The show's sections are the media table's; the build gives the version
+// (STARSHOW_VERSION).
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "elf_sections.h"
 #include "media_table.h"
 #include "program_file.h"
+#include "show_media.h"
 
 namespace {
 
@@ -33,14 +35,20 @@ void Answer(const char* text) {
 // What is wrong with the show in the program's file, or "".
 std::string ShowFault(const ProgramFile& file) {
     if (!file.fault.empty()) return file.fault;
-    for (const media_table::Medium& medium : media_table::kAll) {
+    auto find = [&](const media_table::Medium& medium) {
         const std::string wanted = program_media::MediaSectionName(medium.type, medium.id);
-        if (std::none_of(file.sections.begin(), file.sections.end(),
-                         [&](const program_media::FileSection& s) { return s.name == wanted; })) {
-            return std::string("its show is missing (no section ") + wanted + ": was it stripped?)";
+        return std::find_if(file.sections.begin(), file.sections.end(),
+                            [&](const program_media::FileSection& s) { return s.name == wanted; });
+    };
+    for (const media_table::Medium& medium : media_table::kAll) {
+        if (medium.needed && find(medium) == file.sections.end()) {
+            return std::string("its show is missing (no section ") +
+                   program_media::MediaSectionName(medium.type, medium.id) + ": was it stripped?)";
         }
     }
-    return "";
+    const auto colours = find(media_table::kColours);
+    if (colours == file.sections.end()) return "";
+    return program_media::ColoursFault(colours->size, find(media_table::kFrames)->size);
 }
 
 void Start(int argc, char** argv, char** /*envp*/) {

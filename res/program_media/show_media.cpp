@@ -4,6 +4,7 @@
 
 #include "elf_sections.h"
 #include "media_table.h"
+#include "show_format.h"
 
 namespace program_media {
 namespace {
@@ -28,10 +29,13 @@ ShowMedia ReadShowMedia(const std::string& program) {
             MediaSectionName(media_table::kFrames.type, media_table::kFrames.id);
         const std::string music =
             MediaSectionName(media_table::kMusic.type, media_table::kMusic.id);
+        const std::string colours =
+            MediaSectionName(media_table::kColours.type, media_table::kColours.id);
         for (const FileSection& s : ElfSections(file)) {
             const std::string_view section = std::string_view(program).substr(s.offset, s.size);
             if (s.name == frames) media.frames = section;
             if (s.name == music) media.music = section;
+            if (s.name == colours) media.colours = section;
         }
         return media;
     }
@@ -39,8 +43,18 @@ ShowMedia ReadShowMedia(const std::string& program) {
     for (const Resource& r : media.resources) {
         if (Is(r, media_table::kFrames)) media.frames = r.data;
         if (Is(r, media_table::kMusic)) media.music = r.data;
+        if (Is(r, media_table::kColours)) media.colours = r.data;
     }
     return media;
+}
+
+std::string ColoursFault(std::uint64_t colour_bytes, std::uint64_t frame_bytes) {
+    using namespace show_format;
+    if (ColoursFitFrames(colour_bytes, frame_bytes)) return "";
+    const std::uint64_t frames = frame_bytes / kFrameBytes;
+    return "its colours do not fit its frames (" + std::to_string(colour_bytes) +
+           " bytes of colours for " + std::to_string(frames) + " frames, not " +
+           std::to_string(frames * kFrameColourBytes) + ")";
 }
 
 }  // namespace program_media

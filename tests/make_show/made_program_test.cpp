@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "run.h"
@@ -97,6 +98,74 @@ TEST(MadeProgram, FromTheShippedShowsFilesIsTheShippedProgramByteForByte) {
     ASSERT_FALSE(screen.updates().empty());
     EXPECT_EQ(screen.updates().front(),
               Rows(ReadFile(SHOW_FRAMES).substr(0, show_format::kFrameBytes)));
+}
+
+// A program's media section, read with objcopy; nullopt when it has none.
+std::optional<std::string> Section(const std::string& program, const std::string& name) {
+    if (RunTool({"readelf", "-SW", program}).out.find(" " + name + " ") == std::string::npos) {
+        return std::nullopt;
+    }
+    const test::TempFolder folder;
+    const std::string file = folder.path() + "/section";
+    RunTool({"objcopy", "--dump-section", name + "=" + file, program, folder.path() + "/copy"});
+    return ReadFile(file);
+}
+
+const std::string kFramesSection = ".starshow.TXT.102", kColoursSection = ".starshow.CLR.104";
+
+// --colour keeps the characters as they are without it and adds a colour a cell: the picture's
+// hues at full brightness, black where a cell is blank. The program given back as INPUT gives
+// its colours back; a program whose colours do not fit its frames is refused in one line, by
+// itself and by make-show.
+TEST(MadeProgram, InColourKeepsTheTextAddsTheColoursAndGivesThemBack) {
+    using namespace show_format;
+    const test::TempFolder folder;
+    const std::string white = folder.path() + "/white", colour = folder.path() + "/colour",
+                      again = folder.path() + "/again";
+    ASSERT_EQ(RunTool({kTool, "--linux-player", kPlayer, MovingVideo(), white}).status, 0);
+    const RunResult made =
+        RunTool({kTool, "--colour", "--linux-player", kPlayer, MovingVideo(), colour});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(Section(white, kColoursSection), std::nullopt) << "a white show has no colours";
+    const std::optional<std::string> text = Section(colour, kFramesSection);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text == Section(white, kFramesSection)) << "the characters differ";
+    const std::optional<std::string> colours = Section(colour, kColoursSection);
+    ASSERT_TRUE(colours);
+    ASSERT_EQ(colours->size(), text->size() / kFrameBytes * kFrameColourBytes);
+    int saturated = 0, blank_lit = 0;
+    for (size_t cell = 0; cell < colours->size() / kColourBytes; ++cell) {
+        const size_t frame = cell / kFrameCharacters, at = cell % kFrameCharacters;
+        const char ch = (*text)[frame * kFrameBytes + at / kColumns * kLineBytes + at % kColumns];
+        const auto* rgb = reinterpret_cast<const unsigned char*>(colours->data() + cell * 3);
+        const int high = std::max({rgb[0], rgb[1], rgb[2]}),
+                  low = std::min({rgb[0], rgb[1], rgb[2]});
+        if (ch == ' ' && high > 0) ++blank_lit;
+        if (ch != ' ' && high == 255 && low < 64) ++saturated;
+    }
+    EXPECT_EQ(blank_lit, 0) << "blank cells have no colour";
+    EXPECT_GT(saturated, 1000) << "the pattern's bright hues are lost";
+
+    // Given back as INPUT: the same show, its colours with it.
+    ASSERT_EQ(RunTool({kTool, "--linux-player", kPlayer, colour, again}).status, 0);
+    EXPECT_TRUE(Section(again, kColoursSection) == colours) << "the colours were not given back";
+    EXPECT_TRUE(Section(again, kFramesSection) == text);
+
+    // Colours one byte short of their frames: refused by the program and by make-show.
+    const std::string short_colours = folder.path() + "/short";
+    std::ofstream(short_colours) << colours->substr(1);
+    const std::string broken = folder.path() + "/broken";
+    ASSERT_EQ(RunTool({"objcopy", "--update-section", kColoursSection + "=" + short_colours, colour,
+                       broken})
+                  .status,
+              0);
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{broken}, {kTool, "--linux-player", kPlayer, broken, again}}) {
+        const RunResult r = RunTool(argv);
+        EXPECT_EQ(r.status, 1) << argv.front();
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("its colours do not fit its frames"), std::string::npos) << r.err;
+    }
 }
 
 TEST(MadeProgram, VideoWithoutSoundGetsSilenceAndSaysSoInOneLine) {

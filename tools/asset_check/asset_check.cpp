@@ -30,6 +30,7 @@ using Rule = std::optional<AssetFault> (*)(std::string_view);
 Rule RuleFor(const std::string& holds) {
     if (holds == "frames-text") return CheckFramesText;
     if (holds == "mp3-track") return CheckMp3Stream;
+    if (holds == "cell-colours") return CheckCellColours;
     return nullptr;
 }
 
@@ -57,7 +58,8 @@ int main(int argc, char* argv[]) {
                          medium.holds);
             return 2;
         }
-        usage += std::string(" --") + medium.role + " FILE";
+        usage += std::string(medium.needed ? " --" : " [--") + medium.role +
+                 (medium.needed ? " FILE" : " FILE]");
     }
     bool ok = true;
     std::string stamp;

@@ -4,6 +4,7 @@
 #include "show_format.h"
 
 using show_format::kColumns;
+using show_format::kFrameColourBytes;
 using show_format::kFrameBytes;
 using show_format::kLineBytes;
 
@@ -31,6 +32,14 @@ std::optional<AssetFault> CheckFramesText(std::string_view bytes) {
                                      " bytes (a partial frame starts here)"};
     }
     return std::nullopt;
+}
+
+std::optional<AssetFault> CheckCellColours(std::string_view bytes) {
+    const std::uint64_t whole = bytes.size() - bytes.size() % kFrameColourBytes;
+    if (whole == bytes.size()) return std::nullopt;
+    return AssetFault{whole, "size " + std::to_string(bytes.size()) +
+                                 " is not a whole multiple of " +
+                                 std::to_string(kFrameColourBytes) + " bytes (a frame's colours)"};
 }
 
 std::optional<AssetFault> CheckMp3Stream(std::string_view bytes) {

@@ -15,5 +15,8 @@ struct AssetFault {
 // characters. Line terminators are not inspected: the player skips them unread.
 std::optional<AssetFault> CheckFramesText(std::string_view bytes);
 
+// A show's colours: a whole number of frames' colours, 7,200 bytes each (show_format.h).
+std::optional<AssetFault> CheckCellColours(std::string_view bytes);
+
 // A music track: an MPEG audio Layer III stream, optionally led by ID3v2 tags.
 std::optional<AssetFault> CheckMp3Stream(std::string_view bytes);

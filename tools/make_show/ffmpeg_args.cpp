@@ -71,14 +71,15 @@ std::vector<std::string> EncodeMp3Args() {
 }
 
 std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segment& segment,
-                                          int width, int height, long count) {
+                                          int width, int height, long count, Pixels pixels) {
     std::vector<std::string> args = ReadInput(input, segment);
+    const std::string format = pixels == Pixels::kGrey ? "gray" : "rgb24";
     const std::string filters = "fps=" + std::to_string(kPeriodFrames) + "/" +
                                 std::to_string(kPeriodSeconds) + ",scale=" + std::to_string(width) +
-                                ":" + std::to_string(height) + ":flags=area,format=gray";
+                                ":" + std::to_string(height) + ":flags=area,format=" + format;
     args.insert(args.end(),
                 {"-map", "0:v:0", "-an", "-sn", "-dn", "-vf", filters, "-frames:v",
-                 std::to_string(count), "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+                 std::to_string(count), "-f", "rawvideo", "-pix_fmt", format, "pipe:1"});
     return args;
 }
 

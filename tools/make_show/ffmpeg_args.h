@@ -27,9 +27,12 @@ std::vector<std::string> DecodeSoundArgs(const std::string& input, const Segment
 std::vector<std::string> EncodeMp3Args();
 
 // The first video stream sampled at the show's frame times, scaled to width x height pixels,
-// as `count` raw grey frames on standard output.
+// as `count` raw frames on standard output: grey (a byte a pixel) or in colour (three bytes,
+// red, green and blue).
+enum class Pixels { kGrey, kColour };
 std::vector<std::string> DecodeFramesArgs(const std::string& input, const Segment& segment,
-                                          int width, int height, long count);
+                                          int width, int height, long count,
+                                          Pixels pixels = Pixels::kGrey);
 
 // Encodes raw yuv420p pictures of width x height from standard input, one every frame period
 // from 0, with the first sound stream of `music` padded with silence to at least

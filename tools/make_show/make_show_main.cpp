@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "asset_rules.h"
+#include "cell_colours.h"
 #include "fault.h"
 #include "frame_text.h"
 #include "leftovers.h"
@@ -154,8 +155,9 @@ struct MadeShow {
     std::string title;
 };
 
+// With --colour, the cells' colours go into `colours_file`.
 MadeShow DrawShow(const Options& o, const MediaInfo& media, PendingFile& frames_file,
-                  PendingFile& music) {
+                  PendingFile& music, PendingFile* colours_file = nullptr) {
     double length = 0;
     const Segment segment = ChooseSegment(o, media, length);
     ProgressBar progress;
@@ -178,20 +180,31 @@ MadeShow DrawShow(const Options& o, const MediaInfo& media, PendingFile& frames_
 
     const PictureBox box =
         FitPicture(media.width, media.height, media.sample_aspect, media.rotation);
+    auto write = [&](const std::string& text, const ColourCells& cells) {
+        frames_file.Write(text);
+        if (colours_file != nullptr) colours_file->Write(FrameColours(cells, box, text));
+    };
     if (o.shading == Shading::kShapes) {
         // Each frame is drawn and written as it comes: memory stays flat however long the video.
         ShapeFrames shapes(box, o.invert, o.charset);
         StreamVideoFrames(
             o.input, segment, box.columns * kShapeCellWidth, box.rows * kShapeCellHeight,
             static_cast<long>(count), progress,
-            [&](const GrayFrame& picture) { frames_file.Write(shapes.Next(picture)); });
+            [&](const GrayFrame& picture, const ColourCells& cells) {
+                write(shapes.Next(picture), cells);
+            },
+            colours_file != nullptr ? &box : nullptr);
     } else {
         // Thresholds are chosen per scene, so these styles need every frame first.
+        std::vector<ColourCells> colours;
         const std::vector<GrayFrame> frames =
-            ReadVideoFrames(o.input, segment, box, static_cast<long>(count), progress);
+            ReadVideoFrames(o.input, segment, box, static_cast<long>(count), progress,
+                            colours_file != nullptr ? &colours : nullptr);
         const CellStyle style{o.lit, o.dark, o.invert};
-        RenderFrames(frames, box, o.shading, style,
-                     [&](const std::string& text) { frames_file.Write(text); });
+        size_t next = 0;
+        RenderFrames(frames, box, o.shading, style, [&](const std::string& text) {
+            write(text, colours.empty() ? ColourCells{} : colours[next++]);
+        });
     }
     progress.Finish();
     return {count, double(samples) / kSampleRate, request.title};
@@ -291,7 +304,7 @@ int WriteOutputs(const Options& o) {
     if (from_files) {
         // A show too big for the program is refused before its files are read.
         for (const Program& p : programs) {
-            CheckProgramFits(p.system, p.player, o.frames, o.music, p.path.string());
+            CheckProgramFits(p.system, p.player, {o.frames, o.music, ""}, p.path.string());
         }
         CheckShowFiles(o.frames, o.music);
     } else if (!from_program) {
@@ -300,6 +313,10 @@ int WriteOutputs(const Options& o) {
         throw Fault(o.input +
                     ": a program's show is taken whole; --start and --end choose a part "
                     "of a video");
+    } else if (o.colour) {
+        throw Fault(o.input +
+                    ": a program's show is taken whole, in its own colours or none; "
+                    "--colour draws a video's");
     }
 
     // Every output's name is OUT's, in OUT's folder.
@@ -315,36 +332,39 @@ int WriteOutputs(const Options& o) {
     std::unique_ptr<PendingFile> page = o.web ? pending(WebName(o.output), 0666) : nullptr;
     std::unique_ptr<PendingFile> video = o.video ? pending(VideoName(o.output), 0666) : nullptr;
 
-    std::string frames = o.frames, music = o.music;
+    ShowFiles files{o.frames, o.music, ""};
     MadeShow show;
     // A show drawn from a video, or read out of a program, goes into files beside the outputs,
     // removed once they are written.
-    std::unique_ptr<PendingFile> frames_file, music_file;
+    std::unique_ptr<PendingFile> frames_file, music_file, colours_file;
     if (!from_files) {
         const std::string name = out_path.filename().string();
         frames_file = pending(name + ".frames", 0666);
         music_file = pending(name + ".music", 0666);
+        colours_file = pending(name + ".colours", 0666);
+        bool coloured = o.colour;
         if (from_program) {
-            ReadProgramShow(o.input, *frames_file, *music_file);
+            coloured = ReadProgramShow(o.input, *frames_file, *music_file, *colours_file);
         } else {
-            show = DrawShow(o, media, *frames_file, *music_file);
+            show = DrawShow(o, media, *frames_file, *music_file,
+                            o.colour ? colours_file.get() : nullptr);
         }
-        frames = frames_file->temp_path();
-        music = music_file->temp_path();
+        files = {frames_file->temp_path(), music_file->temp_path(),
+                 coloured ? colours_file->temp_path() : ""};
     }
     if (from_files || from_program) {
-        show.frame_count = static_cast<int64_t>(fs::file_size(frames) / kFrameBytes);
+        show.frame_count = static_cast<int64_t>(fs::file_size(files.frames) / kFrameBytes);
     }
     for (size_t i = 0; i < programs.size(); ++i) {
         const Program& p = programs[i];
-        WriteProgram(p.system, p.player_path, p.player, frames, music, *outs[i]);
+        WriteProgram(p.system, p.player_path, p.player, files, *outs[i]);
     }
     if (page) {
-        WriteWebPage(frames, music, fs::path(page->path()).stem().string(), *page);
+        WriteWebPage(files.frames, files.music, fs::path(page->path()).stem().string(), *page);
         outs.push_back(std::move(page));
     }
     if (video) {
-        WriteVideo(frames, music, o.scale, video->temp_path());
+        WriteVideo(files.frames, files.music, o.scale, video->temp_path());
         outs.push_back(std::move(video));
     }
     for (auto& out : outs) out->Commit();

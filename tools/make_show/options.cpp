@@ -28,6 +28,7 @@ const char kUsage[] =
     "  --threshold       lit or dark by a threshold chosen per scene\n"
     "  --dither          ordered (Bayer) dithering: grey levels become patterns\n"
     "  --invert          light the picture's dark parts instead of its bright ones\n"
+    "  --colour          each character in the colour of the picture under it\n"
     "  --chars \"SET\"     only these characters (--threshold, --dither: lit then dark, \"* \")\n"
     "  --start TIME      begin this far into the video (seconds, M:SS or H:MM:SS)\n"
     "  --end TIME        stop there (a show is at most one hour)\n"
@@ -149,6 +150,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.shading = Shading::kDither;
         } else if (arg == "--invert") {
             o.invert = true;
+        } else if (arg == "--colour") {
+            o.colour = true;
         } else if (arg == "--files") {
             o.files = true;
         } else if (arg == "--build") {
@@ -208,6 +211,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--files writes the show's files, not a page or a video");
     }
     if (scaled && !o.video) return fail("--scale sizes the video: it goes with --video");
+    if (o.colour && o.files) return fail("--colour makes programs, pages and videos, not files");
     if (chars) {
         if (std::string fault = CheckCellCharacters(*chars, o.shading); !fault.empty()) {
             return fail(fault);
@@ -224,6 +228,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         if (o.frames.empty() || o.music.empty()) return fail("--frames and --music go together");
         if (o.files) return fail("--frames and --music make a program, not the show's files");
         if (o.start || o.end) return fail("--start and --end choose a part of a video");
+        if (o.colour) return fail("--colour draws a video's colours: a made show keeps its own");
         if (paths.size() != 1) return fail("with --frames and --music, only OUT follows");
         paths.insert(paths.begin(), "");
     } else if (paths.size() != 2) {

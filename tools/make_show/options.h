@@ -15,6 +15,7 @@ struct Options {
     std::string output;  // OUT: the program, the page, the video (files: the folder)
     Shading shading = Shading::kShapes;
     bool invert = false;
+    bool colour = false;  // each cell in the colour of the picture under it
     char lit = '*';
     char dark = ' ';
     std::string charset;          // shapes: the characters to draw with; empty: every printable one

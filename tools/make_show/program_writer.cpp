@@ -30,6 +30,8 @@ const ResourceName kFramesType{media_table::kFrames.type, 0},
     kFramesName{"", std::uint16_t(media_table::kFrames.id)};
 const ResourceName kMusicType{media_table::kMusic.type, 0},
     kMusicName{"", std::uint16_t(media_table::kMusic.id)};
+const ResourceName kColoursType{media_table::kColours.type, 0},
+    kColoursName{"", std::uint16_t(media_table::kColours.id)};
 
 std::string LinuxSection(const ResourceName& type, const ResourceName& name) {
     return MediaSectionName(type.text, name.id);
@@ -44,22 +46,30 @@ bool IsMedia(const Resource& r, const ResourceName& type, const ResourceName& na
                 (why.empty() ? "" : " (" + why + ")"));
 }
 
+void TakeFile(Resource& r, const std::string& file) {
+    std::error_code ec;
+    r.file_size = std::filesystem::file_size(file, ec);
+    if (ec) throw Fault(file + ": " + ec.message());
+    r.file = file;
+    r.data.clear();
+}
+
 // The player's resources with the show's files in place of its own media, read only as the
-// program is written.
-std::vector<Resource> ShowResources(const std::string& player, const std::string& frames,
-                                    const std::string& music) {
+// program is written. The colours, which a player lacks, join them in the frames' language.
+std::vector<Resource> ShowResources(const std::string& player, const ShowFiles& show) {
     std::vector<Resource> resources = ReadResources(player);
+    std::erase_if(resources,
+                  [](const Resource& r) { return IsMedia(r, kColoursType, kColoursName); });
+    std::vector<Resource> added;
     for (Resource& r : resources) {
-        for (const auto& [type, name, file] : {std::tuple{kFramesType, kFramesName, &frames},
-                                               std::tuple{kMusicType, kMusicName, &music}}) {
-            if (!IsMedia(r, type, name)) continue;
-            std::error_code ec;
-            r.file_size = std::filesystem::file_size(*file, ec);
-            if (ec) throw Fault(*file + ": " + ec.message());
-            r.file = *file;
-            r.data.clear();
-        }
+        if (IsMedia(r, kMusicType, kMusicName)) TakeFile(r, show.music);
+        if (!IsMedia(r, kFramesType, kFramesName)) continue;
+        TakeFile(r, show.frames);
+        if (show.colours.empty()) continue;
+        added.push_back({kColoursType, kColoursName, r.language, r.code_page, {}, {}, 0});
+        TakeFile(added.back(), show.colours);
     }
+    resources.insert(resources.end(), added.begin(), added.end());
     return resources;
 }
 
@@ -121,32 +131,40 @@ std::string LoadPlayer(System system, const std::string& path) {
 }
 
 void WriteProgram(System system, const std::string& player_path, const std::string& player,
-                  const std::string& frames, const std::string& music, PendingFile& out) {
+                  const ShowFiles& show, PendingFile& out) {
     if (system == System::kLinux) {
         // objcopy writes a file of its own, beside the program and removed like it.
         const std::filesystem::path program = out.path();
         PendingFile copy(program.has_parent_path() ? program.parent_path().string() : ".",
                          program.filename().string());
+        const std::string colours = LinuxSection(kColoursType, kColoursName);
+        std::vector<std::string> argv = {"objcopy",
+                                         "--update-section",
+                                         LinuxSection(kFramesType, kFramesName) + "=" + show.frames,
+                                         "--update-section",
+                                         LinuxSection(kMusicType, kMusicName) + "=" + show.music,
+                                         "--remove-section",
+                                         colours};
+        if (!show.colours.empty()) {
+            argv.insert(argv.end(), {"--add-section", colours + "=" + show.colours});
+        }
+        argv.insert(argv.end(), {player_path, copy.temp_path()});
         std::string output, error;
-        const int status = RunAndCapture(
-            {"objcopy", "--update-section", LinuxSection(kFramesType, kFramesName) + "=" + frames,
-             "--update-section", LinuxSection(kMusicType, kMusicName) + "=" + music, player_path,
-             copy.temp_path()},
-            output, error);
+        const int status = RunAndCapture(argv, output, error);
         if (status != 0) throw Fault("objcopy cannot write the program (" + error + ")");
         CopyWholeFile(copy.temp_path(), out);
         return;
     }
-    CheckProgramFits(system, player, frames, music, out.path());
+    CheckProgramFits(system, player, show, out.path());
     ProgramSink sink(out);
-    WriteImage(player, ShowResources(player, frames, music), sink);
+    WriteImage(player, ShowResources(player, show), sink);
 }
 
-void CheckProgramFits(System system, const std::string& player, const std::string& frames,
-                      const std::string& music, const std::string& program_path) {
+void CheckProgramFits(System system, const std::string& player, const ShowFiles& show,
+                      const std::string& program_path) {
     if (system != System::kWindows) return;
     try {
-        CheckImageSize(player, ShowResources(player, frames, music));
+        CheckImageSize(player, ShowResources(player, show));
     } catch (const std::runtime_error& e) {  // the image's fault, or a show file's (Fault)
         throw Fault(program_path + ": " + e.what());
     }
@@ -163,7 +181,8 @@ bool LooksLikeProgram(const std::string& path) {
            (in.gcount() >= 2 && std::memcmp(magic, "MZ", 2) == 0);
 }
 
-void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music) {
+bool ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music,
+                     PendingFile& colours) {
     const std::string bytes = ReadWholeFile(path);
     auto unreadable = [&](const std::string& why) {
         return Fault(path + ": a program whose show cannot be read back (" + why + ")");
@@ -180,8 +199,19 @@ void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& 
         throw unreadable("its frames: " + fault->what);
     }
     if (const auto fault = CheckMp3Stream(track)) throw unreadable("its music: " + fault->what);
+    if (!media.colours) {
+        frames.Write(frames_text);
+        music.Write(track);
+        return false;
+    }
+    if (const std::string fault = ColoursFault(media.colours->size(), frames_text.size());
+        !fault.empty()) {
+        throw unreadable(fault);
+    }
     frames.Write(frames_text);
     music.Write(track);
+    colours.Write(*media.colours);
+    return true;
 }
 
 void CopyWholeFile(const std::string& path, PendingFile& out) {

@@ -19,22 +19,31 @@ const char* SystemName(System system);
 // naming the file otherwise.
 std::string LoadPlayer(System system, const std::string& player);
 
-// Writes the program into `out`: the player with `frames` and `music` (files) as its show.
-void WriteProgram(System system, const std::string& player_path, const std::string& player,
-                  const std::string& frames, const std::string& music, PendingFile& out);
+// A show's files: its frames text, its music and, for a show in colour, its colours.
+struct ShowFiles {
+    std::string frames;
+    std::string music;
+    std::string colours;  // empty: a show without colour
+};
 
-// Throws Fault naming `program_path` when the program with `frames` and `music` (files) as its
-// show would be too big for a program of the system, before they are read.
-void CheckProgramFits(System system, const std::string& player, const std::string& frames,
-                      const std::string& music, const std::string& program_path);
+// Writes the program into `out`: the player with the show's files as its show.
+void WriteProgram(System system, const std::string& player_path, const std::string& player,
+                  const ShowFiles& show, PendingFile& out);
+
+// Throws Fault naming `program_path` when the program with the show's files as its show would be
+// too big for a program of the system, before they are read.
+void CheckProgramFits(System system, const std::string& player, const ShowFiles& show,
+                      const std::string& program_path);
 
 // Whether the file at `path` begins as a program does (ELF or PE), to be read as one rather
 // than as a video.
 bool LooksLikeProgram(const std::string& path);
 
-// Writes the show inside the program at `path`, a Linux or a Windows one, into `frames` and
-// `music`, byte for byte. Throws Fault naming the program when its show cannot be read back.
-void ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music);
+// Writes the show inside the program at `path`, a Linux or a Windows one, into `frames`,
+// `music` and `colours`, byte for byte; returns whether it is in colour (`colours` stays empty
+// otherwise). Throws Fault naming the program when its show cannot be read back.
+bool ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music,
+                     PendingFile& colours);
 
 // A whole file's bytes. Throws Fault naming the file.
 std::string ReadWholeFile(const std::string& path);
