@@ -12,14 +12,18 @@
 void RunShow() {
     EmbeddedResource frames =
         LoadEmbeddedResource(media_table::kFrames.asked, media_table::kFrames.id);
+    EmbeddedResource colours =
+        LoadEmbeddedResource(media_table::kColours.asked, media_table::kColours.id);
     StartBackgroundMusic();
-    PlayFrames(frames);
+    PlayFrames(frames, colours);
 }
 
-void PlayFrames(EmbeddedResource frames) {
+void PlayFrames(EmbeddedResource frames, EmbeddedResource colours) {
     CString frame;
     CString line;
     std::uint32_t position = 0;
+    const unsigned char* frame_colours =
+        show_format::ColoursFitFrames(colours.size, frames.size) ? colours.data : nullptr;
     // Whole frames only: a frame that would run past the end is never read.
     while (frames.size - position >= show_format::kFrameBytes) {
         frame.Empty();
@@ -32,6 +36,10 @@ void PlayFrames(EmbeddedResource frames) {
             line.Empty();
         }
         int r = std::rand();
+        if (frame_colours != nullptr) {
+            platform::ColourCells(frame_colours, show_format::kColumns, show_format::kRows);
+            frame_colours += show_format::kFrameColourBytes;
+        }
         std::printf("%s", static_cast<LPCSTR>(frame));
         platform::Sleep(static_cast<DWORD>(show_format::kShortestPauseMs + r % 2));
         platform::system("cls");

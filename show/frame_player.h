@@ -7,5 +7,7 @@
 void RunShow();
 
 // Draws each whole frame of a frames text: write, pause 32 or 33 ms, clear the console.
-// A trailing partial frame is not drawn; nothing past the end of the text is read.
-void PlayFrames(EmbeddedResource frames);
+// A trailing partial frame is not drawn; nothing past the end of the text is read. With
+// `colours` (a colour a cell of every whole frame; anything else is left unused), each frame is
+// written in its colours.
+void PlayFrames(EmbeddedResource frames, EmbeddedResource colours = {nullptr, 0});

@@ -13,11 +13,14 @@ VirtualConsole::VirtualConsole(int columns, int rows) {
 void VirtualConsole::Resize(int columns, int rows) {
     columns_ = std::max(columns, 1);
     cells_.assign(static_cast<size_t>(std::max(rows, 1)), std::string());
+    colours_.assign(cells_.size(), {});
     Clear();
 }
 
 void VirtualConsole::Clear() {
     for (std::string& row : cells_) row.assign(static_cast<size_t>(columns_), ' ');
+    for (auto& row : colours_) row.assign(static_cast<size_t>(columns_), kConsoleColour);
+    pen_ = nullptr;
     row_ = 0;
     column_ = 0;
     wrap_pending_ = false;
@@ -32,6 +35,14 @@ void VirtualConsole::NewLine() {
     }
     cells_.erase(cells_.begin());
     cells_.emplace_back(static_cast<size_t>(columns_), ' ');
+    colours_.erase(colours_.begin());
+    colours_.emplace_back(static_cast<size_t>(columns_), kConsoleColour);
+}
+
+void VirtualConsole::ColourCells(const unsigned char* rgb, int columns, int rows) {
+    pen_ = rgb;
+    pen_columns_ = columns;
+    pen_rows_ = rows;
 }
 
 void VirtualConsole::Write(std::string_view text) {
@@ -51,6 +62,12 @@ void VirtualConsole::Write(std::string_view text) {
         if (wrap_pending_) NewLine();
         cells_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] =
             show_format::CellCharacter(byte);
+        colours_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] =
+            pen_ != nullptr && row_ < pen_rows_ && column_ < pen_columns_
+                ? RgbColour(pen_ + (static_cast<size_t>(row_) * static_cast<size_t>(pen_columns_) +
+                                    static_cast<size_t>(column_)) *
+                                       3)
+                : kConsoleColour;
         if (column_ + 1 < columns_) {
             ++column_;
         } else {

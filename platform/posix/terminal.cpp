@@ -53,6 +53,13 @@ std::string Sgr(int background, int foreground) {
     return "\x1b[0;" + std::to_string(fg) + ';' + std::to_string(bg) + 'm';
 }
 
+// 24-bit colour where the terminal says it has it; otherwise the 256-colour palette.
+bool HasTrueColour() {
+    const char* colorterm = std::getenv("COLORTERM");
+    return colorterm != nullptr &&
+           (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
 // A terminal that cannot place the cursor (TERM=dumb, or no TERM at all) gets the plain stream
 // that a pipe gets.
 bool CanAddressCursor() {
@@ -79,11 +86,17 @@ class TerminalConsole {
         setvbuf(stream, nullptr, _IONBF, 0);
         original_stdout_ = stdout;
         stdout = stream;
+        painter_.SetTrueColour(HasTrueColour());
     }
 
     void SetSize(int columns, int rows) { buffer_.Resize(columns, rows); }
     void SetColours(int background, int foreground) {
         painter_.SetColours(Sgr(background, foreground));
+    }
+    // Text already written keeps the colours it was written in.
+    void ColourCells(const unsigned char* colours, int columns, int rows) {
+        std::fflush(stdout);
+        buffer_.ColourCells(colours, columns, rows);
     }
 
     // The frame is painted over the last one in one burst at its moment, so the screen is never
@@ -243,6 +256,11 @@ void SetColours(int background, int foreground) {
     Terminal().SetColours(background, foreground);
 }
 
+void ColourCells(const unsigned char* colours, int columns, int rows) {
+    Terminal().Attach();
+    if (Terminal().attached()) Terminal().ColourCells(colours, columns, rows);
+}
+
 void Clear(bool show) {
     if (Terminal().attached()) {
         Terminal().Clear(show);
@@ -264,3 +282,11 @@ void Pause() {
 }
 
 }  // namespace platform::console
+
+namespace platform {
+
+void ColourCells(const unsigned char* colours, int columns, int rows) {
+    console::ColourCells(colours, columns, rows);
+}
+
+}  // namespace platform

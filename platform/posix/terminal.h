@@ -9,6 +9,8 @@ namespace platform::console {
 void SetSize(int columns, int rows);
 // "color BF": background and foreground as Windows console colour numbers 0 to 15.
 void SetColours(int background, int foreground);
+// The colours of the cells written until the next clear (platform::ColourCells).
+void ColourCells(const unsigned char* colours, int columns, int rows);
 // "cls": what was written since the last clear (the frame) is shown, or dropped when `show` is
 // false, and the console is cleared.
 void Clear(bool show);

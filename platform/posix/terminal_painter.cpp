@@ -22,6 +22,13 @@ void MoveTo(std::string& out, int row, int column) {
 
 }  // namespace
 
+std::string TerminalPainter::Pen(CellColour colour) const {
+    if (colour == kConsoleColour) return colours_;
+    if (!true_colour_) return "\x1b[38;5;" + std::to_string(Nearest256(colour)) + 'm';
+    return "\x1b[38;2;" + std::to_string(colour >> 16 & 0xFF) + ';' +
+           std::to_string(colour >> 8 & 0xFF) + ';' + std::to_string(colour & 0xFF) + 'm';
+}
+
 void TerminalPainter::SetTerminalSize(int columns, int rows) {
     if (columns == terminal_columns_ && rows == terminal_rows_) return;
     terminal_columns_ = std::max(columns, 1);
@@ -45,22 +52,37 @@ std::string TerminalPainter::Paint(const VirtualConsole& console) {
     if (changed) {
         out += "\x1b[2J";
         shown_.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' '));
+        shown_colours_.assign(
+            static_cast<size_t>(rows),
+            std::vector<CellColour>(static_cast<size_t>(columns), kConsoleColour));
         full_repaint_ = false;
     }
+    CellColour pen = kConsoleColour;
     for (int r = 0; r < visible_rows; ++r) {
         const std::string& want = console.Row(r);
+        const std::vector<CellColour>& want_colours = console.RowColours(r);
         std::string& have = shown_[static_cast<size_t>(r)];
+        std::vector<CellColour>& have_colours = shown_colours_[static_cast<size_t>(r)];
+        auto same = [&](int c) {
+            return want[static_cast<size_t>(c)] == have[static_cast<size_t>(c)] &&
+                   want_colours[static_cast<size_t>(c)] == have_colours[static_cast<size_t>(c)];
+        };
         int first = 0;
-        while (first < visible_columns && want[first] == have[first]) ++first;
+        while (first < visible_columns && same(first)) ++first;
         if (first == visible_columns) continue;
         changed = true;
         int last = visible_columns - 1;
-        while (want[last] == have[last]) --last;
+        while (same(last)) --last;
         MoveTo(out, top + r, left + first);
-        out.append(want, static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
-        have.replace(static_cast<size_t>(first), static_cast<size_t>(last - first + 1), want,
-                     static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+        for (int c = first; c <= last; ++c) {
+            const CellColour colour = want_colours[static_cast<size_t>(c)];
+            if (colour != pen) out += Pen(pen = colour);
+            out += want[static_cast<size_t>(c)];
+            have[static_cast<size_t>(c)] = want[static_cast<size_t>(c)];
+            have_colours[static_cast<size_t>(c)] = colour;
+        }
     }
+    if (pen != kConsoleColour) out += colours_;
     if (!changed) return {};
     out += kEndUpdate;
     return out;

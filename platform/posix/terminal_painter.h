@@ -1,7 +1,8 @@
 #pragma once
 // Turns the console buffer into what a terminal of any size needs to show it: the buffer's rows
 // placed as a block (centred, or clipped from the top left when the terminal is smaller), only
-// the cells that changed since the last paint, the whole update in one synchronized burst.
+// the cells that changed since the last paint (their character or their colour), the whole
+// update in one synchronized burst.
 
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class TerminalPainter {
         colours_ = std::move(colours);
         full_repaint_ = true;
     }
+    // Cells in their own colours: in 24-bit colour, or else the nearest of the 256-colour palette.
+    void SetTrueColour(bool true_colour) { true_colour_ = true_colour; }
     // The terminal's size; a change repaints the whole screen.
     void SetTerminalSize(int columns, int rows);
     // The next paint sends the whole picture (the terminal's screen was changed by others).
@@ -25,11 +28,16 @@ class TerminalPainter {
     std::string Paint(const VirtualConsole& console);
 
   private:
+    // The SGR sequence that writes in `colour`.
+    std::string Pen(CellColour colour) const;
+
     std::string colours_ = "\x1b[0m";
     int terminal_columns_ = 80;
     int terminal_rows_ = 24;
     bool full_repaint_ = true;
+    bool true_colour_ = false;
     std::vector<std::string> shown_;
+    std::vector<std::vector<CellColour>> shown_colours_;
 };
 
 }  // namespace platform

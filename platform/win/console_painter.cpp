@@ -25,7 +25,15 @@ void ConsolePainter::Paint(HANDLE screen, const VirtualConsole& console) {
         const std::string& row = console.Row(r);
         CHAR_INFO* out = &cells_[static_cast<size_t>(place.top + r) * static_cast<size_t>(width) +
                                  static_cast<size_t>(place.left)];
-        for (int c = 0; c < place.columns; ++c) out[c].Char.AsciiChar = row[static_cast<size_t>(c)];
+        const std::vector<CellColour>& colours = console.RowColours(r);
+        for (int c = 0; c < place.columns; ++c) {
+            out[c].Char.AsciiChar = row[static_cast<size_t>(c)];
+            const CellColour colour = colours[static_cast<size_t>(c)];
+            if (colour != kConsoleColour) {
+                out[c].Attributes =
+                    static_cast<WORD>((info.wAttributes & 0xF0) | NearestConsoleColour(colour));
+            }
+        }
     }
     WriteCells(screen, cells_, width, window, CellText::kCodePage);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Puts the in-memory console on a console screen as one block of cells at fixed places: the
 // console's rows centred in the window (clipped from the top left when the window is smaller),
-// blanks around them. A block write moves no cursor, wraps nothing and scrolls nothing, so the
+// blanks around them; a cell the show gave a colour in the nearest of the console's 16, over the
+// console's background. A block write moves no cursor, wraps nothing and scrolls nothing, so the
 // picture never depends on the window's size or the console's mode.
 
 #include <vector>

@@ -178,6 +178,15 @@ int RunCommand(const char* command, const ConsoleCommand& parsed) {
     return status;
 }
 
+void ColourCells(const unsigned char* colours, int columns, int rows) {
+    Prepare();
+    if (show_screen == nullptr) return;  // a stream has no colours
+    const interrupt_gate::Turn turn;
+    if (!turn) return;
+    ConsoleBuffer().Write(CaughtOutput().Take());  // what came before keeps its colours
+    ConsoleBuffer().ColourCells(colours, columns, rows);
+}
+
 void PresentFrame() {
     Prepare();
     // A frame the music has already passed is not drawn late, nor written to a stream.
@@ -242,3 +251,11 @@ void RestoreAfterInterrupt() {
 }
 
 }  // namespace platform::show_console
+
+namespace platform {
+
+void ColourCells(const unsigned char* colours, int columns, int rows) {
+    show_console::ColourCells(colours, columns, rows);
+}
+
+}  // namespace platform

@@ -17,6 +17,10 @@ void Prepare();
 // screen as its console, so the user's own screen keeps its size and colours.
 int RunCommand(const char* command, const ConsoleCommand& parsed);
 
+// The colours of the cells written until the next clear (platform::ColourCells): on the show's
+// screen, each cell's nearest console colour over the console's background.
+void ColourCells(const unsigned char* colours, int columns, int rows);
+
 // "cls": waits until the frame written since the last clear is due on the show's timeline, then
 // shows it, or leaves it out when the music has already passed it; the next output replaces it.
 void PresentFrame();

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
+#include "cell_colour.h"
 #include "run.h"
 #include "screen.h"
 #include "show_expectations.h"
@@ -166,6 +168,146 @@ TEST(MadeProgram, InColourKeepsTheTextAddsTheColoursAndGivesThemBack) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find("its colours do not fit its frames"), std::string::npos) << r.err;
     }
+}
+
+// Still colour bars with a tone, kept losslessly: every frame the same, so a screen read at any
+// moment shows it.
+const std::string& ColourBars() {
+    static const std::string path = [] {
+        const std::string file = VideoFolder() + "/colour-bars.mkv";
+        Ffmpeg({"-f", "lavfi", "-i", "smptebars=size=320x240:rate=25:duration=3", "-f", "lavfi",
+                "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "ffv1", "-c:a",
+                "pcm_s16le", file});
+        return file;
+    }();
+    return path;
+}
+
+// An 80-column screen read back from tmux with each cell's foreground: "" for the default, else the
+// SGR colour after 38; ("2;R;G;B", "5;N").
+struct ColouredScreen {
+    std::vector<std::string> rows;
+    std::vector<std::vector<std::string>> colours;
+};
+
+ColouredScreen ParseCapture(const std::string& capture) {
+    ColouredScreen screen;
+    std::string fg;
+    screen.rows.emplace_back();
+    screen.colours.emplace_back();
+    for (size_t i = 0; i < capture.size(); ++i) {
+        if (capture[i] == '\n') {
+            screen.rows.emplace_back();
+            screen.colours.emplace_back();
+        } else if (capture[i] == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
+            const size_t end = capture.find('m', i);
+            std::vector<std::string> params;
+            std::stringstream all(capture.substr(i + 2, end - i - 2));
+            for (std::string p; std::getline(all, p, ';');) params.push_back(p);
+            for (size_t k = 0; k < params.size(); ++k) {
+                if (params[k] == "0" || params[k] == "39" || params[k].empty()) fg.clear();
+                if (params[k] == "38" && k + 1 < params.size()) {
+                    const size_t n = params[k + 1] == "2" ? 4 : 2;
+                    fg.clear();
+                    for (size_t j = k + 1; j <= k + n && j < params.size(); ++j) {
+                        fg += (fg.empty() ? "" : ";") + params[j];
+                    }
+                    k += n;
+                }
+            }
+            i = end;
+        } else {
+            screen.rows.back() += capture[i];
+            screen.colours.back().push_back(fg);
+        }
+    }
+    // tmux leaves out the blanks at the ends of the lines.
+    for (size_t r = 0; r < screen.rows.size(); ++r) {
+        if (screen.rows[r].size() >= size_t(show_format::kColumns)) continue;
+        screen.rows[r].resize(size_t(show_format::kColumns), ' ');
+        screen.colours[r].resize(size_t(show_format::kColumns));
+    }
+    return screen;
+}
+
+// A coloured show's program in an 80x30 tmux pane, in 24-bit colour and in the 256-colour
+// palette: each cell drawn in its colour (or the palette's nearest); the terminal's own colours
+// back after the show. Through a pipe, the text alone.
+TEST(MadeProgram, InColourPlaysItsColoursInATerminal) {
+    using namespace show_format;
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_FAIL() << "tmux is not installed";
+    const test::TempFolder folder;
+    const std::string program = folder.path() + "/bars";
+    const RunResult made = RunTool(
+        {kTool, "--colour", "--end", "1", "--linux-player", kPlayer, ColourBars(), program});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string text = *Section(program, kFramesSection);
+    const std::string colours = *Section(program, kColoursSection);
+    for (const std::string colorterm : {"truecolor", ""}) {
+        SCOPED_TRACE("COLORTERM=" + colorterm);
+        auto tmux = [&](const std::string& command) {
+            std::string out;
+            const std::string line =
+                "tmux -f /dev/null -S " + folder.path() + "/socket " + command + " 2>&1";
+            if (FILE* p = popen(line.c_str(), "r")) {
+                char buf[4096];
+                for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+                pclose(p);
+            }
+            return out;
+        };
+        tmux("new-session -d -x 80 -y 30 'cd " + folder.path() + " && env COLORTERM=" + colorterm +
+             " TERM=xterm-256color " + program + "; sleep 30'");
+        ColouredScreen shown;
+        for (int i = 0; i < 200; ++i) {
+            shown = ParseCapture(tmux("capture-pane -p -e -t 0"));
+            if (shown.rows.size() >= size_t(kRows) &&
+                shown.rows[0] + shown.rows[1] ==
+                    text.substr(0, kColumns) + text.substr(kLineBytes, kColumns)) {
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_GE(shown.rows.size(), size_t(kRows));
+        int coloured = 0;
+        for (int r = 0; r < kRows; ++r) {
+            ASSERT_EQ(shown.rows[size_t(r)].substr(0, kColumns),
+                      text.substr(size_t(r) * kLineBytes, kColumns));
+            for (int c = 0; c < kColumns; ++c) {
+                if (text[size_t(r * kLineBytes + c)] == ' ') continue;
+                const auto* rgb =
+                    reinterpret_cast<const unsigned char*>(&colours[size_t(r * kColumns + c) * 3]);
+                const std::string want =
+                    colorterm.empty()
+                        ? "5;" + std::to_string(platform::Nearest256(platform::RgbColour(rgb)))
+                        : "2;" + std::to_string(rgb[0]) + ";" + std::to_string(rgb[1]) + ";" +
+                              std::to_string(rgb[2]);
+                EXPECT_EQ(shown.colours[size_t(r)][size_t(c)], want)
+                    << "row " << r << " column " << c;
+                coloured += shown.colours[size_t(r)][size_t(c)] == want;
+            }
+        }
+        EXPECT_GT(coloured, 500);
+        // The show ends with the prompt: a key, and the terminal's own colours are back.
+        for (int i = 0;
+             i < 200 && tmux("capture-pane -p -t 0").find("Press any key") == std::string::npos;
+             ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        tmux("send-keys -t 0 Space");
+        std::this_thread::sleep_for(300ms);
+        const std::string after = tmux("capture-pane -p -e -t 0");
+        EXPECT_NE(after.find("Thanks for watching"), std::string::npos) << after;
+        EXPECT_EQ(after.find("38;"), std::string::npos) << "colours left after the show: " << after;
+        tmux("kill-server");
+    }
+    // Through a pipe: the frames' text as a white show's, no colour codes.
+    const RunResult piped = RunTool({program});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out.find('\x1b'), std::string::npos) << "colour codes in a pipe";
+    std::string first;
+    for (int r = 0; r < kRows; ++r) first += text.substr(size_t(r) * kLineBytes, kColumns);
+    EXPECT_TRUE(piped.out.starts_with(first + "\f")) << piped.out.substr(0, 200);
 }
 
 TEST(MadeProgram, VideoWithoutSoundGetsSilenceAndSaysSoInOneLine) {

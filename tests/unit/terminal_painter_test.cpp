@@ -74,6 +74,29 @@ TEST(TerminalPainter, SendsOnlyWhatChangedAndNothingWhenNothingDid) {
     EXPECT_EQ(painter.Paint(console), "");
 }
 
+// A cell whose colour changes is a changed cell: sent again in its colour, 24-bit or the nearest
+// of the 256; the same colours again send nothing, and the console's own colours follow.
+TEST(TerminalPainter, ACellWhoseColourChangesIsRepaintedInIt) {
+    const unsigned char orange[] = {255, 135, 0, 255, 135, 0};
+    for (const bool true_colour : {true, false}) {
+        VirtualConsole console(80, 30);
+        TerminalPainter painter;
+        painter.SetTerminalSize(80, 30);
+        painter.SetTrueColour(true_colour);
+        console.Write("ab");
+        painter.Paint(console);
+        console.Clear();
+        console.ColourCells(orange, 1, 1);
+        console.Write("ab");
+        const std::string pen = true_colour ? "\x1b[38;2;255;135;0m" : "\x1b[38;5;208m";
+        EXPECT_NE(painter.Paint(console).find(pen + "a\x1b[0m"), std::string::npos);
+        console.Clear();
+        console.ColourCells(orange, 1, 1);
+        console.Write("ab");
+        EXPECT_EQ(painter.Paint(console), "");
+    }
+}
+
 TEST(TerminalPainter, NewTerminalSizeRepaintsEverythingAtTheNewPlace) {
     VirtualConsole console(80, 30);
     TerminalPainter painter;

@@ -14,6 +14,12 @@ namespace platform {
 // the picture without the screen going blank in between.
 int system(const char* command);
 
+// The colours of the frame the show writes next, from the console's top left after a "cls": red,
+// green and blue bytes a cell, row by row, `columns` x `rows` cells, read as the cells are
+// written; null for the console's own colours. They colour the cells written until the next "cls".
+// A console draws each in the nearest colour it has; a stream that is not a console has none.
+void ColourCells(const unsigned char* colours, int columns, int rows);
+
 // The pause after a frame has been written: `milliseconds`; none until the show's first frame
 // has been shown (it comes at once, or with the first sound), and none when the music has
 // already passed the frame and it will not be shown.
