@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "cell_colour.h"
@@ -19,6 +18,7 @@
 #include "show_format.h"
 #include "temp_folder.h"
 #include "test_videos.h"
+#include "tmux_pane.h"
 #include "tool_run.h"
 
 namespace maketest {
@@ -183,53 +183,6 @@ const std::string& ColourBars() {
     return path;
 }
 
-// An 80-column screen read back from tmux with each cell's foreground: "" for the default, else the
-// SGR colour after 38; ("2;R;G;B", "5;N").
-struct ColouredScreen {
-    std::vector<std::string> rows;
-    std::vector<std::vector<std::string>> colours;
-};
-
-ColouredScreen ParseCapture(const std::string& capture) {
-    ColouredScreen screen;
-    std::string fg;
-    screen.rows.emplace_back();
-    screen.colours.emplace_back();
-    for (size_t i = 0; i < capture.size(); ++i) {
-        if (capture[i] == '\n') {
-            screen.rows.emplace_back();
-            screen.colours.emplace_back();
-        } else if (capture[i] == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
-            const size_t end = capture.find('m', i);
-            std::vector<std::string> params;
-            std::stringstream all(capture.substr(i + 2, end - i - 2));
-            for (std::string p; std::getline(all, p, ';');) params.push_back(p);
-            for (size_t k = 0; k < params.size(); ++k) {
-                if (params[k] == "0" || params[k] == "39" || params[k].empty()) fg.clear();
-                if (params[k] == "38" && k + 1 < params.size()) {
-                    const size_t n = params[k + 1] == "2" ? 4 : 2;
-                    fg.clear();
-                    for (size_t j = k + 1; j <= k + n && j < params.size(); ++j) {
-                        fg += (fg.empty() ? "" : ";") + params[j];
-                    }
-                    k += n;
-                }
-            }
-            i = end;
-        } else {
-            screen.rows.back() += capture[i];
-            screen.colours.back().push_back(fg);
-        }
-    }
-    // tmux leaves out the blanks at the ends of the lines.
-    for (size_t r = 0; r < screen.rows.size(); ++r) {
-        if (screen.rows[r].size() >= size_t(show_format::kColumns)) continue;
-        screen.rows[r].resize(size_t(show_format::kColumns), ' ');
-        screen.colours[r].resize(size_t(show_format::kColumns));
-    }
-    return screen;
-}
-
 // A coloured show's program in an 80x30 tmux pane, in 24-bit colour and in the 256-colour
 // palette: each cell drawn in its colour (or the palette's nearest); the terminal's own colours
 // back after the show. Through a pipe, the text alone.
@@ -245,22 +198,14 @@ TEST(MadeProgram, InColourPlaysItsColoursInATerminal) {
     const std::string colours = *Section(program, kColoursSection);
     for (const std::string colorterm : {"truecolor", ""}) {
         SCOPED_TRACE("COLORTERM=" + colorterm);
-        auto tmux = [&](const std::string& command) {
-            std::string out;
-            const std::string line =
-                "tmux -f /dev/null -S " + folder.path() + "/socket " + command + " 2>&1";
-            if (FILE* p = popen(line.c_str(), "r")) {
-                char buf[4096];
-                for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-                pclose(p);
-            }
-            return out;
-        };
-        tmux("new-session -d -x 80 -y 30 'cd " + folder.path() + " && env COLORTERM=" + colorterm +
-             " TERM=xterm-256color " + program + "; sleep 30'");
-        ColouredScreen shown;
+        const test::TmuxPane pane(folder.path(),
+                                  "cd " + folder.path() + " && env COLORTERM=" + colorterm +
+                                      " TERM=xterm-256color " + program + "; sleep 30",
+                                  kColumns, kRows);
+        auto tmux = [&](const std::string& command) { return pane.Run(command); };
+        test::ColouredScreen shown;
         for (int i = 0; i < 200; ++i) {
-            shown = ParseCapture(tmux("capture-pane -p -e -t 0"));
+            shown = test::ParseCapture(tmux("capture-pane -p -e -t 0"), kColumns);
             if (shown.rows.size() >= size_t(kRows) &&
                 shown.rows[0] + shown.rows[1] ==
                     text.substr(0, kColumns) + text.substr(kLineBytes, kColumns)) {
@@ -299,7 +244,6 @@ TEST(MadeProgram, InColourPlaysItsColoursInATerminal) {
         const std::string after = tmux("capture-pane -p -e -t 0");
         EXPECT_NE(after.find("Thanks for watching"), std::string::npos) << after;
         EXPECT_EQ(after.find("38;"), std::string::npos) << "colours left after the show: " << after;
-        tmux("kill-server");
     }
     // Through a pipe: the frames' text as a white show's, no colour codes.
     const RunResult piped = RunTool({program});

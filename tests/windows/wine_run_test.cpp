@@ -1,5 +1,6 @@
 // The programs of both builds run under Wine with the real system services: the show through a
-// pipe, the framework failure, the resource lookup by type name, and a program make-show wrote.
+// pipe, the framework failure, the resource lookup by type name, and programs make-show wrote,
+// one in colour.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,13 @@
 #include <thread>
 #include <tuple>
 
+#include "cell_colour.h"
 #include "fixture_frames.h"
 #include "show_expectations.h"
 #include "show_format.h"
+#include "show_media.h"
 #include "temp_folder.h"
+#include "tmux_pane.h"
 #include "windows_builds.h"
 
 namespace {
@@ -216,6 +220,61 @@ TEST_P(WineRun, MadeProgramPlaysTheClipFrameByFrameThenSaysGoodbye) {
     ASSERT_GE(r.out.size(), show.size());
     EXPECT_TRUE(r.out.substr(0, show.size()) == show) << "not the clip's frames in order";
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the program left files behind";
+}
+
+// The console colour a Wine console in a terminal shows a cell's attribute as: 30-37 and 90-97
+// with red and blue swapped, the default foreground for the console's grey.
+int ConsoleColourOf(const std::string& sgr) {
+    static constexpr int kConsole[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (sgr.empty()) return 7;
+    if (sgr.size() != 2 || (sgr[0] != '3' && sgr[0] != '9')) return -1;
+    return (sgr[0] == '9' ? 8 : 0) + kConsole[sgr[1] - '0'];
+}
+
+// A program made in colour, in Wine's console in a terminal: each cell in the nearest of the
+// console's 16 colours, as its attributes show them.
+TEST_P(WineRun, ColouredProgramDrawsEachCellInTheNearestConsoleColour) {
+    using namespace show_format;
+    const std::string made = std::string(MADE_DIR "/clip-colour-") +
+                             (&build() == &windows::kX86 ? "x86" : "x64") + ".exe";
+    const std::string bytes = Read(made);
+    const program_media::ShowMedia media = program_media::ReadShowMedia(bytes);
+    ASSERT_TRUE(media.colours);
+    const test::TmuxPane pane(dir_,
+                              "cd " + dir_ + " && WINEPREFIX=" WINE_PREFIX " WINEDEBUG=-all " +
+                                  build().wine + " " + made + "; sleep 30",
+                              kColumns, kRows);
+    // A screen that shows one whole frame.
+    int checked = 0;
+    for (int i = 0; i < 300 && checked == 0; ++i) {
+        const test::ColouredScreen shown =
+            test::ParseCapture(pane.Run("capture-pane -p -e -t 0"), kColumns);
+        for (size_t frame = 0; frame < media.frames.size() / kFrameBytes && checked == 0; ++frame) {
+            bool same = shown.rows.size() >= size_t(kRows);
+            for (int r = 0; same && r < kRows; ++r) {
+                same = shown.rows[size_t(r)].substr(0, kColumns) ==
+                       media.frames.substr(frame * kFrameBytes + size_t(r) * kLineBytes, kColumns);
+            }
+            if (!same) continue;
+            for (int r = 0; r < kRows; ++r) {
+                for (int c = 0; c < kColumns; ++c) {
+                    const size_t cell = size_t(r * kColumns + c);
+                    if (media.frames[frame * kFrameBytes + size_t(r) * kLineBytes + size_t(c)] ==
+                        ' ') {
+                        continue;
+                    }
+                    const auto* rgb = reinterpret_cast<const unsigned char*>(
+                        media.colours->data() + frame * kFrameColourBytes + cell * kColourBytes);
+                    EXPECT_EQ(ConsoleColourOf(shown.colours[size_t(r)][size_t(c)]),
+                              platform::NearestConsoleColour(platform::RgbColour(rgb)))
+                        << "frame " << frame << " row " << r << " column " << c;
+                    ++checked;
+                }
+            }
+        }
+        if (checked == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(checked, 100) << "no whole frame was seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, WineRun, testing::ValuesIn(windows::kPlayed), windows::BuildName);
