@@ -228,6 +228,52 @@ INSTANTIATE_TEST_SUITE_P(Shows, VideoTiming,
                                            Timing{"ScaleTwo", 3, 0.5, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A show in colour: each lit cell's ink in its colour (read back as the brightest pixels of the
+// cell), its blank cells black.
+TEST_F(VideoWriter, DrawsEachCellInItsColour) {
+    const std::string frames = WriteShow(folder_.path(), 1);
+    const std::string text = FrameText(0);  // lit: row 1 column 1, row 2 column 2 ..
+    struct Lit {
+        int row, column;
+        unsigned char rgb[3];
+    };
+    const Lit lit[] = {{1, 1, {255, 0, 0}}, {2, 2, {0, 255, 0}}, {3, 3, {40, 40, 255}}};
+    std::string colours(kFrameColourBytes, '\0');
+    for (const Lit& l : lit) {
+        ASSERT_EQ(text[size_t(l.row * kLineBytes + l.column)], kLit);
+        for (int c = 0; c < 3; ++c) {
+            colours[size_t(l.row * kColumns + l.column) * 3 + size_t(c)] = char(l.rgb[c]);
+        }
+    }
+    const std::string colours_path = folder_.path() + "/colours";
+    WriteText(colours_path, colours);
+    const std::string video = folder_.path() + "/show.mp4";
+    makeshow::WriteVideo(frames, WriteTone(folder_.path(), 0.1), 1, video, colours_path);
+    const RunResult picture =
+        RunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", video, "-frames:v", "1", "-f",
+                 "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    ASSERT_EQ(picture.out.size(), size_t(kCanvasWidth) * kCanvasHeight * 3);
+    for (const Lit& l : lit) {
+        // The cell's brightest pixel: its ink at its fullest.
+        int best[3] = {0, 0, 0};
+        for (int y = 0; y < kCellHeight; ++y) {
+            for (int x = 0; x < kCellWidth; ++x) {
+                const auto* p = reinterpret_cast<const unsigned char*>(
+                    &picture.out[(size_t(l.row * kCellHeight + y) * kCanvasWidth +
+                                  size_t(l.column * kCellWidth + x)) *
+                                 3]);
+                if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2]) {
+                    best[0] = p[0], best[1] = p[1], best[2] = p[2];
+                }
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(best[c], l.rgb[c], 60) << "row " << l.row << " part " << c;
+        }
+    }
+}
+
 // What phones, browsers and chat services play: H.264 High in yuv420p, AAC, an exact frame
 // rate, and the index before the media so that playing starts while it downloads.
 TEST_F(VideoWriter, PlaysAnywhere) {

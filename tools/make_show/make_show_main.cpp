@@ -364,7 +364,7 @@ int WriteOutputs(const Options& o) {
         outs.push_back(std::move(page));
     }
     if (video) {
-        WriteVideo(files.frames, files.music, o.scale, video->temp_path());
+        WriteVideo(files.frames, files.music, o.scale, video->temp_path(), files.colours);
         outs.push_back(std::move(video));
     }
     for (auto& out : outs) out->Commit();

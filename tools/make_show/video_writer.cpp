@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "cell_character.h"
@@ -43,7 +45,8 @@ int64_t FramesToEnd(int64_t show_frames, int64_t music_samples) {
 }
 
 // A picture in the encoder's format, yuv420p: the grid drawn on the luma plane, the colour
-// planes grey throughout. Luma in the video range, 16 black to 235 white.
+// planes grey throughout, or with a show's colours each cell's ink in its colour. Luma in the
+// video range, 16 black to 235 white.
 class Canvas {
   public:
     explicit Canvas(int scale)
@@ -65,8 +68,9 @@ class Canvas {
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-    // Draws a frame's 2,460 bytes, cell by cell, each by the show's rule for a cell.
-    void Draw(const char* frame) {
+    // Draws a frame's 2,460 bytes, cell by cell, each by the show's rule for a cell; with
+    // `colours` (the frame's 7,200 bytes) each cell's ink in its colour.
+    void Draw(const char* frame, const unsigned char* colours = nullptr) {
         const int cw = font_.cell_width();
         const int ch = font_.cell_height();
         for (int row = 0; row < kRows; ++row) {
@@ -76,11 +80,44 @@ class Canvas {
                 const uint8_t* cell = &cells_[static_cast<size_t>(c) * cw * ch];
                 uint8_t* to = &pixels_[static_cast<size_t>(row) * ch * width_ + column * cw];
                 for (int y = 0; y < ch; ++y) std::memcpy(to + y * width_, cell + y * cw, cw);
+                if (colours != nullptr) {
+                    Colour(row, column, colours + (row * kColumns + column) * kColourBytes);
+                }
             }
         }
     }
 
   private:
+    // The cell at `row`, `column` drawn in `rgb`: its ink, as much of the colour's light as it
+    // covers (BT.601 in the video range); the colour planes, a 2x2 block at a time, the colour of
+    // the block's fullest ink, so that thin strokes keep their colour.
+    void Colour(int row, int column, const unsigned char* rgb) {
+        const double r = rgb[0], g = rgb[1], b = rgb[2];
+        const double y = (65.481 * r + 128.553 * g + 24.966 * b) / 255;
+        const double u = (-37.797 * r - 74.203 * g + 112.0 * b) / 255;
+        const double v = (112.0 * r - 93.786 * g - 18.214 * b) / 255;
+        const int cw = font_.cell_width();
+        const int ch = font_.cell_height();
+        uint8_t* luma = &pixels_[static_cast<size_t>(row) * ch * width_ + column * cw];
+        uint8_t* u_plane = &pixels_[static_cast<size_t>(width_) * height_];
+        uint8_t* v_plane = u_plane + static_cast<size_t>(width_) * height_ / 4;
+        for (int py = 0; py < ch; py += 2) {
+            for (int px = 0; px < cw; px += 2) {
+                double fullest = 0;
+                for (int k = 0; k < 4; ++k) {
+                    uint8_t& pixel = luma[(py + k / 2) * width_ + px + k % 2];
+                    const double ink = (pixel - 16) / 219.0;
+                    pixel = static_cast<uint8_t>(std::lround(16 + ink * y));
+                    fullest = std::max(fullest, ink);
+                }
+                const size_t at = static_cast<size_t>((row * ch + py) / 2) * (width_ / 2) +
+                                  static_cast<size_t>((column * cw + px) / 2);
+                u_plane[at] = static_cast<uint8_t>(std::lround(128 + fullest * u));
+                v_plane[at] = static_cast<uint8_t>(std::lround(128 + fullest * v));
+            }
+        }
+    }
+
     CellFont font_;
     int width_;
     int height_;
@@ -91,7 +128,7 @@ class Canvas {
 }  // namespace
 
 void WriteVideo(const std::string& frames_path, const std::string& music_path, int scale,
-                const std::string& out_path) {
+                const std::string& out_path, const std::string& colours_path) {
     if (scale < 1) throw Fault("the video's scale must be 1 or more");
     std::ifstream frames(frames_path, std::ios::binary);
     if (!frames) throw Fault(frames_path + ": " + std::strerror(errno));
@@ -106,6 +143,14 @@ void WriteVideo(const std::string& frames_path, const std::string& music_path, i
         throw Fault(music_path + ": " + std::strerror(errno));
     }
 
+    std::string colours;
+    if (!colours_path.empty()) {
+        std::ifstream in(colours_path, std::ios::binary);
+        colours.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!ColoursFitFrames(colours.size(), size)) {
+            throw Fault(colours_path + ": not the colours of " + frames_path);
+        }
+    }
     Canvas canvas(scale);
     const int64_t video_frames = FramesToEnd(show_frames, MusicSamples(music_path));
     const double show_seconds = double(show_frames * kPeriodSeconds) / double(kPeriodFrames);
@@ -129,7 +174,10 @@ void WriteVideo(const std::string& frames_path, const std::string& music_path, i
                 encoder.CloseIn();
                 throw Fault(frames_path + ": cannot read frame " + std::to_string(k + 1));
             }
-            canvas.Draw(frame.data());
+            canvas.Draw(frame.data(), colours.empty()
+                                          ? nullptr
+                                          : reinterpret_cast<const unsigned char*>(
+                                                colours.data() + k * kFrameColourBytes));
         }
         if (!WriteAll(encoder.in(), canvas.pixels().data(), canvas.pixels().size())) {
             throw failed();
