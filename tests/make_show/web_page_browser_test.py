@@ -8,12 +8,15 @@ with SHORT_MUSIC, which the frames outlast), opens each from disk and plays it w
 own keys: it opens on the first frame and the start line; the grid shows the frame of the
 music's position after Right, Left and Home; space holds pictures and music together; the end
 brings the closing message and the prompt; past the music's end Left plays the music again, and
-a key held through the end starts nothing; a tab, control bytes and bytes above 0x7F are blank
+a key held through the end starts nothing; a show in colour draws each cell's text in its
+colour; a tab, control bytes and bytes above 0x7F are blank
 cells; keys that are not the page's are the browser's; a refused play and a browser without
 DecompressionStream are said in one line; the page asks the network for nothing and breaks none
 of its own Content-Security-Policy. Exits 77 (skipped) where Chromium, chromedriver or
 selenium is missing.
 """
+import base64
+import gzip
 import json
 import os
 import shutil
@@ -58,6 +61,12 @@ def read_frames(path):
         frames.append("\n".join(text[at + r * LINE_BYTES:at + r * LINE_BYTES + COLUMNS]
                                 .decode("latin-1") for r in range(ROWS)))
     return frames
+
+
+def read_frames_bytes(text):
+    return ["\n".join(text[at + r * LINE_BYTES:at + r * LINE_BYTES + COLUMNS].decode("latin-1")
+                      for r in range(ROWS))
+            for at in range(0, len(text) - len(text) % (ROWS * LINE_BYTES), ROWS * LINE_BYTES)]
 
 
 def frame_at(seconds):
@@ -246,6 +255,42 @@ class WebPageTest(unittest.TestCase):
         page.press("a")
         page.wait_for(lambda s: s[2] != CLOSING and not s[1])
         self.assertEqual(page.policy_faults(), [])
+
+    def test_a_show_in_colour_draws_each_cell_in_its_colour_as_text(self):
+        video = os.path.join(self.folder, "bars.mkv")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=1", "-c:v", "ffv1", video], check=True)
+        path = os.path.join(self.folder, "colour.html")
+        subprocess.run([MAKE_SHOW, "--colour", "--web", video, path], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(path, encoding="utf-8") as file:
+            html = file.read()
+
+        def unpacked(element):
+            start = html.index(f'id="{element}">') + len(element) + 6
+            return gzip.decompress(base64.b64decode(html[start:html.index("</script>", start)]))
+        frames = [frame for frame in read_frames_bytes(unpacked("frames"))]
+        colours = unpacked("colours")
+        page = Page(self.driver, self.folder, path)
+        page.wait_for(lambda s: s[3] != "")
+        page.press(" ")
+        page.wait_for(lambda s: not s[1] and s[0] > 0.2)
+        grid, shown = page.driver.execute_script(
+            "const grid = document.getElementById('grid');"
+            "return [grid.textContent,"
+            "        [...grid.querySelectorAll('span')].map((s) => getComputedStyle(s).color)];")
+        self.assertIn(grid, frames, "the grid's text is no frame of the show")
+        k = frames.index(grid)
+        self.assertEqual(len(shown), ROWS * COLUMNS)
+        coloured = 0
+        for cell, colour in enumerate(shown):
+            if grid.replace("\n", "")[cell] == " ":
+                continue
+            r, g, b = colours[(k * ROWS * COLUMNS + cell) * 3:(k * ROWS * COLUMNS + cell) * 3 + 3]
+            self.assertEqual(colour, f"rgb({r}, {g}, {b})", f"cell {cell} of frame {k}")
+            coloured += 1
+        self.assertGreater(coloured, 500)
 
     def test_bytes_not_printable_ascii_are_blank_cells_and_the_page_says_what_stops_it(self):
         # Two frames with a tab, control bytes and bytes above 0x7F among their cells.

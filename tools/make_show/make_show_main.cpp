@@ -360,7 +360,8 @@ int WriteOutputs(const Options& o) {
         WriteProgram(p.system, p.player_path, p.player, files, *outs[i]);
     }
     if (page) {
-        WriteWebPage(files.frames, files.music, fs::path(page->path()).stem().string(), *page);
+        WriteWebPage(files.frames, files.music, fs::path(page->path()).stem().string(), *page,
+                     files.colours);
         outs.push_back(std::move(page));
     }
     if (video) {

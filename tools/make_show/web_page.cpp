@@ -106,16 +106,21 @@ std::string Base64(std::string_view bytes) {
 }
 
 void WriteWebPage(const std::string& frames_path, const std::string& music_path,
-                  const std::string& title, PendingFile& out) {
+                  const std::string& title, PendingFile& out, const std::string& colours_path) {
     using namespace show_format;
     const std::string frames_text = PageFrames(ReadWholeFile(frames_path));
     const std::string frames = Base64(Gzip(frames_text));
     const std::string music = Base64(ReadWholeFile(music_path));
+    // Only a show in colour has its colours' element.
+    const std::string colours =
+        colours_path.empty() ? ""
+                             : "\n<script type=\"application/octet-stream\" id=\"colours\">" +
+                                   Base64(Gzip(ReadWholeFile(colours_path))) + "</script>";
     // Nothing from anywhere: only this page's own style and script, and the music it unpacks.
     const std::string policy = std::string("default-src 'none'; style-src '") + web::kStyleHash +
                                "'; script-src '" + web::kScriptHash +
                                "'; media-src blob:; base-uri 'none'; form-action 'none'";
-    const std::array<std::pair<std::string_view, std::string>, 13> fields{{
+    const std::array<std::pair<std::string_view, std::string>, 14> fields{{
         {"@POLICY@", policy},
         {"@TITLE@", Escaped(title)},
         {"@STYLE@", web::kStyle},
@@ -127,6 +132,7 @@ void WriteWebPage(const std::string& frames_path, const std::string& music_path,
         {"@FIRST_FRAME@", FirstFrame(frames_text)},
         {"@CLOSING@", Escaped(kClosingMessage)},
         {"@FRAMES@", frames},
+        {"@COLOURS@", colours},
         {"@SCRIPT@", web::kScript},
         {"@MUSIC@", music},
     }};

@@ -46,9 +46,14 @@
         status.textContent = kNoUnpackingLine;
         return;
     }
-    const unpacked = new Blob([bytesOf('frames')]).stream()
-        .pipeThrough(new DecompressionStream('gzip'));
-    const frames = new Uint8Array(await new Response(unpacked).arrayBuffer());
+    async function unpack(id) {
+        const unpacked = new Blob([bytesOf(id)]).stream()
+            .pipeThrough(new DecompressionStream('gzip'));
+        return new Uint8Array(await new Response(unpacked).arrayBuffer());
+    }
+    const frames = await unpack('frames');
+    // A show in colour has a colour a cell of every frame: red, green and blue bytes.
+    const colours = document.getElementById('colours') === null ? null : await unpack('colours');
     const count = Math.floor(frames.length / frameBytes);
     const framesEnd = count / framesPerSecond;
 
@@ -77,12 +82,47 @@
         return lines.join('\n');
     }
 
-    let shown = 0;  // the page opens on the first frame
+    // In colour, each cell is a span of its own, still text to select and copy; a frame changes
+    // only the cells whose character or colour changed.
+    let cells = null;
+    function paintCells(k) {
+        if (cells === null) {
+            grid.textContent = '';
+            cells = [];
+            for (let r = 0; r < rows; ++r) {
+                if (r > 0) grid.append('\n');
+                for (let c = 0; c < columns; ++c) {
+                    const span = document.createElement('span');
+                    span.textContent = ' ';
+                    grid.append(span);
+                    cells.push({span, text: ' ', colour: ''});
+                }
+            }
+        }
+        for (let r = 0; r < rows; ++r) {
+            for (let c = 0; c < columns; ++c) {
+                const cell = cells[r * columns + c];
+                const text = String.fromCharCode(frames[k * frameBytes + r * lineBytes + c]);
+                const at = ((k * rows + r) * columns + c) * 3;
+                const colour = `rgb(${colours[at]}, ${colours[at + 1]}, ${colours[at + 2]})`;
+                if (cell.text !== text) cell.span.textContent = cell.text = text;
+                if (cell.colour !== colour) cell.span.style.color = cell.colour = colour;
+            }
+        }
+    }
+
+    let shown = colours === null ? 0 : null;  // the page opens on the first frame, white
     function show(k) {
         if (k === shown) return;
-        grid.textContent = k < 0 ? closing + kPrompt : frameText(k);
+        if (k >= 0 && colours !== null) {
+            paintCells(k);
+        } else {
+            cells = null;
+            grid.textContent = k < 0 ? closing + kPrompt : frameText(k);
+        }
         shown = k;
     }
+    show(0);
 
     // The state: 'ready' (before the first key), 'starting' (until the music is read),
     // 'playing', 'paused', 'refused' (the browser would not play the music: held until the
