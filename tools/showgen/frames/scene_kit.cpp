@@ -28,26 +28,23 @@ void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed, doub
 }
 
 void DrawWarpStars(Frame& frame, double travel, int count, double flare) {
-    // On the beat the flight surges: every streak stretches.
-    const double stretch = 1.45 + 0.25 * flare;
+    // On the beat the flight surges: the near stars' streaks stretch.
+    const double stretch = 1.3 + 0.2 * flare;
     for (int i = 0; i < count; ++i) {
-        const double x = Hash01(11, i) * 2 - 1, y = Hash01(12, i) * 2 - 1;
+        // Spread over the whole view, each on its own ray from the middle.
+        const double x = (Hash01(11, i) * 2 - 1) * 300, y = (Hash01(12, i) * 2 - 1) * 220;
         double z = Hash01(13, i) - travel;
         z -= std::floor(z);
-        z = 0.04 + z * 0.96;
-        // Where it was a moment ago: the streak behind it.
-        const double z_behind = std::min(1.0, z * stretch);
-        const Point head = Project({x * 110, y * 70, z}, kCentre, 1);
-        const Point tail = Project({x * 110, y * 70, z_behind}, kCentre, 1);
-        const double cells = std::hypot((head.x - tail.x) / kColumn, (head.y - tail.y) / kRow);
-        if (cells < 2) {
-            frame.strokes.Mark(head, '.');
-            continue;
+        z = 0.3 + z * 0.7;
+        const Point head = Project({x, y, z}, kCentre, 1);
+        if (z > 0.7) {
+            frame.strokes.Mark(head, '.');  // far off: a point of light
+        } else if (z > 0.5) {
+            frame.strokes.Mark(head, flare > 0.5 ? '*' : '+');
+        } else {
+            // Near: a streak in the stroke of its slope, longer the nearer it is.
+            frame.strokes.Line(Project({x, y, std::min(1.0, z * stretch)}, kCentre, 1), head);
         }
-        // A trail of dots behind a bright head: lines in the strokes of their slopes would read
-        // as scratches.
-        frame.strokes.Line(tail, head, '.');
-        frame.strokes.Mark(head, cells > 4 ? '*' : '+');
     }
 }
 

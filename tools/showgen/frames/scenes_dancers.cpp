@@ -202,14 +202,17 @@ void FinaleScene(Frame& frame, const Moment& m) {
                 {base.x + 600 * std::cos(a + spread), base.y + 600 * std::sin(a + spread)}, '.');
         }
     }
-    // Fireworks: a shell bursts on every beat, high above the dancers, in a flash of rays; its
+    // Fireworks: shells burst on every beat, high above the dancers, in a flash of rays; their
     // sparks fly out in a ring, each trailing a tail, then fall, twinkle, fade and go out before
     // they reach the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = int(std::floor(m.local)) - 3; shot <= int(std::floor(m.local)); ++shot) {
+    for (int shot = 2 * int(std::floor(m.local)) - 6; shot <= 2 * int(std::floor(m.local)) + 1;
+         ++shot) {
         if (shot < 0) continue;
-        const double age = m.local - shot;  // beats since the burst
-        const Point at = {80 + Hash01(60, shot) * 480, 50 + Hash01(61, shot) * 80};
+        // Two shells a beat, one over each half of the stage.
+        const double age = m.local - shot / 2;  // beats since the burst
+        const Point at = {(shot % 2) * 300 + 60 + Hash01(60, shot) * 220,
+                          50 + Hash01(61, shot) * 80};
         if (age < 0.3) {
             for (int k = 0; k < 8; ++k) {
                 const double a = k * kPi / 4;
@@ -219,14 +222,11 @@ void FinaleScene(Frame& frame, const Moment& m) {
             frame.strokes.Mark(at, '*');
             continue;
         }
-        for (int k = 0; k < 16; ++k) {
-            const double a = k * 2 * kPi / 16 + shot;
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * 2 * kPi / 12 + shot;
             const Point spark = SparkAt(at, a, 190, age, 70);
             if (spark.y > heads) continue;
-            if (age < 1.8) {
-                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.3, 70), '.');
-                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.15, 70), '+');
-            }
+            if (age < 1.8) frame.strokes.Line(SparkAt(at, a, 190, age - 0.25, 70), spark);
             const bool lit = (m.frame + k) % 2 == 0;
             frame.strokes.Mark(spark, age < 1.8 ? (lit ? '*' : '+') : age < 2.5 ? ':' : '.');
         }

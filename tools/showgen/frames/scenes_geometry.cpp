@@ -29,13 +29,14 @@ double TunnelTravel(double beats) {
 // frame born far ahead on every beat that comes towards the viewer. The flight surges forward
 // on every beat, landing on the beat's frame. Near frames are drawn strong; far ones faint, in
 // dots; `brightness` (0 .. 1) lights the tunnel up from its far end.
-void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) {
+void DrawTunnel(Frame& frame, double beats, double brightness) {
     // Born this far away, gone this near: at a ring a beat, one leaves as the next is born.
     constexpr double kDepth = 8, kGone = 0.6;
     // Half the tunnel's width and height, in pixels at the depth of 1.
     constexpr double kHalfWidth = 330, kHalfHeight = 230;
     const BeatMove move = MoveOnBeat(int(std::lround(beats * kFramesPerBeat)));
-    const double now = move.beat - 1 + move.progress;
+    // Landed, the flight holds still until it gathers for the next beat.
+    const double now = move.beat - 1 + std::min(1.0, move.progress);
     const double travel = TunnelTravel(now);
     // The far end swings to a new place every four bars, so the tunnel bends.
     const double bend = std::floor(beats / 16);
@@ -77,8 +78,6 @@ void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) 
             art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
         }
     }
-    // The far end: the light at the end of the tunnel, brighter on the beat.
-    frame.picture.Glow(far, 24, (0.5 + 0.4 * Pulse(m, 2)) * brightness);
 }
 
 // Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
@@ -204,14 +203,14 @@ void EqualizerScene(Frame& frame, const Moment& m) {
 
 void TunnelScene(Frame& frame, const Moment& m) {
     // The tunnel lights up as the build-up grows.
-    DrawTunnel(frame, m, m.local, 0.3 + 0.7 * std::pow(m.local / 56, 1.5));
+    DrawTunnel(frame, m.local, 0.55 + 0.45 * std::pow(m.local / 56, 1.5));
 }
 
 void CountdownScene(Frame& frame, const Moment& m) {
     // The tunnel races on underneath (the build-up's last two bars) and goes dark on the last,
     // silent beat.
     double dark = 1 - EaseInOut(m.local - 7);
-    DrawTunnel(frame, m, m.local + 56, dark);
+    DrawTunnel(frame, m.local + 56, dark);
     // 4, 3, 2, 1: a digit every two beats, landing big on its beat and settling.
     int step = std::min(3, int(m.local / 2));
     const std::string digit(1, char('4' - step));

@@ -95,34 +95,13 @@ void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
 }  // namespace
 
 void StarfieldScene(Frame& frame, const Moment& m) {
-    // Seen from a ship's cockpit: more stars join as the pads swell, and the flight surges on
-    // the beat.
-    DrawWarpStars(frame, m.beat() * 0.03, 44 + int(m.local * 2), Pulse(m));
-    LineArt& art = frame.strokes;
-    // The dashboard under the windscreen.
-    const double dash = 400;
-    const std::vector<Point> board = {
-        {0, dash + 24}, {kCentre.x, dash - 8}, {640, dash + 24}, {640, 480}, {0, 480}};
-    art.Fill(board, ' ');
-    art.Line(board[0], board[1]);
-    art.Line(board[1], board[2]);
-    // Its lights blink in turn, a step on every beat.
-    const int beat = int(std::floor(m.beat()));
-    for (int k = 0; k < 10; ++k) {
-        const double x = 120 + k * 44;
-        art.Mark({x, dash + 48}, (beat + k) % 3 == 0 ? '*' : (beat + k) % 3 == 1 ? '+' : '.');
-    }
-    art.Fill(
-        {{kCentre.x - 60, dash + 16},
-         {kCentre.x + 60, dash + 16},
-         {kCentre.x + 60, dash + 64},
-         {kCentre.x - 60, dash + 64}},
-        [&](int col, int row) { return Hash01(uint32_t(col + row * 80), beat) < 0.5 ? '=' : '-'; });
+    // More stars join as the pads swell; the flight surges on the beat.
+    DrawWarpStars(frame, m.beat() * 0.03, 90 + int(m.local * 3), Pulse(m));
 }
 
 void TitleScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
-    DrawWarpStars(frame, m.beat() * 0.03, 70);
+    DrawWarpStars(frame, m.beat() * 0.03, 120);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
     frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
