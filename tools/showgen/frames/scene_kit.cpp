@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "frames/projection.h"
-
 namespace showgen {
 
 BeatMove MoveOnBeat(int frame) {
@@ -27,23 +25,16 @@ void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed, doub
     }
 }
 
-void DrawWarpStars(Frame& frame, double travel, int count, double flare) {
-    // On the beat the flight surges: the near stars' streaks stretch.
-    const double stretch = 1.3 + 0.2 * flare;
+void DrawStarStream(Frame& frame, int at_frame, int count) {
     for (int i = 0; i < count; ++i) {
-        // Spread over the whole view, each on its own ray from the middle.
-        const double x = (Hash01(11, i) * 2 - 1) * 300, y = (Hash01(12, i) * 2 - 1) * 220;
-        double z = Hash01(13, i) - travel;
-        z -= std::floor(z);
-        z = 0.3 + z * 0.7;
-        const Point head = Project({x, y, z}, kCentre, 1);
-        if (z > 0.7) {
-            frame.strokes.Mark(head, '.');  // far off: a point of light
-        } else if (z > 0.5) {
-            frame.strokes.Mark(head, flare > 0.5 ? '*' : '+');
+        const int layer = i % 3;
+        const double speed = 5 + layer * 7;  // pixels a frame
+        const double y = std::fmod(Hash01(40, i) * 560 + at_frame * speed, 560.0) - 40;
+        const double x = Hash01(41, i) * Picture::kWidth;
+        if (layer < 2) {
+            frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');
         } else {
-            // Near: a streak in the stroke of its slope, longer the nearer it is.
-            frame.strokes.Line(Project({x, y, std::min(1.0, z * stretch)}, kCentre, 1), head);
+            frame.strokes.Line({x, y - kRow}, {x, y}, ':');
         }
     }
 }

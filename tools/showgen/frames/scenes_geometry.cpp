@@ -34,9 +34,10 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     constexpr double kDepth = 8, kGone = 0.6;
     // Half the tunnel's width and height, in pixels at the depth of 1.
     constexpr double kHalfWidth = 330, kHalfHeight = 230;
-    const BeatMove move = MoveOnBeat(int(std::lround(beats * kFramesPerBeat)));
-    // Landed, the flight holds still until it gathers for the next beat.
-    const double now = move.beat - 1 + std::min(1.0, move.progress);
+    // The flight surges a ring on at every beat and holds still between: any move at all
+    // redraws every ring's outline, so the moves are kept to the beat.
+    const int landed = int(std::lround(beats * kFramesPerBeat)) / kFramesPerBeat;
+    const double now = landed;
     const double travel = TunnelTravel(now);
     // The far end swings to a new place every four bars, so the tunnel bends.
     const double bend = std::floor(beats / 16);
@@ -66,7 +67,7 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
         }
         for (const auto& c : corners) art.Line(at(c[0], c[1], kGone), at(c[0], c[1], kDepth));
     }
-    for (int ring = move.beat - 40; ring <= move.beat; ++ring) {
+    for (int ring = landed - 40; ring <= landed; ++ring) {
         const double z = kDepth - (travel - TunnelTravel(ring));
         if (z <= kGone || z > kDepth) continue;
         const double light = brightness * (1 - z / kDepth) * Clamp01((z - kGone) * 2);

@@ -95,13 +95,19 @@ void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
 }  // namespace
 
 void StarfieldScene(Frame& frame, const Moment& m) {
-    // More stars join as the pads swell; the flight surges on the beat.
-    DrawWarpStars(frame, m.beat() * 0.03, 90 + int(m.local * 3), Pulse(m));
+    // The show opens on its rocket climbing through the stars: it rises into view a step on
+    // every beat over the first two bars, landing on the beat, then rides on, bobbing a little,
+    // stars rushing down past it; its engine kicks on the beat.
+    DrawStarStream(frame, m.frame, 60 + int(m.local * 2));
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double stepped = move.beat - 1 + move.progress - (m.beat() - m.local);
+    const double rise = 500 - 380 * EaseOut(stepped / 8) + 8 * std::cos(stepped * kPi / 2);
+    DrawRocket(frame, {kCentre.x, rise}, 250, Pulse(m, 3));
 }
 
 void TitleScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
-    DrawWarpStars(frame, m.beat() * 0.03, 120);
+    DrawStarStream(frame, m.frame, 80);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
     frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
@@ -172,17 +178,7 @@ void PlanetScene(Frame& frame, const Moment& m) {
 void RocketScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
     // The rocket climbs: stars rush down past it, the near ones faster and longer.
-    for (int i = 0; i < 36; ++i) {
-        const int layer = i % 3;
-        const double speed = 5 + layer * 7;  // pixels a frame
-        double y = std::fmod(Hash01(40, i) * 560 + m.frame * speed, 560.0) - 40;
-        const double x = Hash01(41, i) * Picture::kWidth;
-        if (layer < 2) {
-            frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');
-        } else {
-            frame.strokes.Line({x, y - kRow}, {x, y}, ':');
-        }
-    }
+    DrawStarStream(frame, m.frame, 36);
     // It weaves a step on every beat, landing on it, and its engine kicks.
     const BeatMove move = MoveOnBeat(m.frame);
     const double weave = move.beat - 1 + move.progress - (m.beat() - m.local);
@@ -213,7 +209,9 @@ void NightScene(Frame& frame, const Moment& m) {
     // The moon rises out of the sea over the eight bars: a bright disc with dark seas on its
     // face, no outline.
     LineArt& art = frame.strokes;
-    const double rise = EaseInOut(m.local / 30);
+    // The moon, the sea's swell and the light on it move a step on every beat.
+    const double beat = std::floor(m.local);
+    const double rise = EaseInOut(beat / 30);
     const Point moon = {420, 380 - 290 * rise};
     constexpr double kMoon = 64;
     p.Glow(moon, 90, 0.2 * rise);
@@ -236,26 +234,26 @@ void NightScene(Frame& frame, const Moment& m) {
     art.Line({0, kHorizon}, {640, kHorizon}, '_');
     for (int k = 0; k < 40; ++k) {
         const double row = 1 + Hash01(90, k) * 8;
-        const double x = std::fmod(Hash01(91, k) * 640 + m.frame * (0.6 + row * 0.15), 640.0);
+        const double x = std::fmod(Hash01(91, k) * 640 + beat * (5 + row * 1.2), 640.0);
         art.Mark({x, kHorizon + row * kRow}, '~');
         art.Mark({x + kColumn, kHorizon + row * kRow}, '~');
     }
     for (int row = 0; row < 9; ++row) {
         const double y = kHorizon + 8 + row * 16;
         const double half = (18 + row * 9) * rise;
-        const double sway = 14 * std::sin(m.local * 0.9 + row * 0.7);
+        const double sway = 14 * std::sin(beat * 0.9 + row * 0.7);
         if (half < kColumn) continue;
         art.Line({moon.x - half + sway, y}, {moon.x + half + sway, y},
-                 Pulse(m, 4) > 0.5 ? '=' : '-');
+                 int(beat) % 2 != 0 ? '=' : '-');
     }
     // A ripple rings out from the shore on every bar.
-    const double since_bar = std::fmod(m.local, 4.0);
+    const double since_bar = std::fmod(beat, 4.0);
     const double r = 20 + since_bar * 40;
     for (int k = 0; k < 24 && since_bar < 3; ++k) {
         const double a0 = 2 * kPi * k / 24, a1 = 2 * kPi * (k + 1) / 24;
         art.Line({130 + 2 * r * std::cos(a0), 420 + 0.3 * r * std::sin(a0)},
                  {130 + 2 * r * std::cos(a1), 420 + 0.3 * r * std::sin(a1)},
-                 since_bar < 1.5 ? 0 : '.');
+                 since_bar < 2 ? 0 : '.');
     }
 }
 
