@@ -30,6 +30,10 @@ class Playback {
     void Stop();
     // Makes the track being played go on from `position`, as soon as the output takes it.
     void BringTo(FrameTimeline::Ticks position);
+    // Stops the sound where the listener is, what is queued dropped; Resume goes on from there,
+    // and so does BringTo from where it is told.
+    void Pause();
+    void Resume();
 
     // What the listener hears of the track at `now`.
     FrameTimeline::Music Heard(FrameTimeline::Ticks now) const;
@@ -37,6 +41,8 @@ class Playback {
   private:
     struct Player;
 
+    // Asks the player's thread to go on from `position`; with the mutex held.
+    void Bring(FrameTimeline::Ticks position);
     // Runs `body` on the player's thread.
     void Launch(void (*body)(Player&));
 

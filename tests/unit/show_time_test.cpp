@@ -1,14 +1,14 @@
-// The pacing the two halves share, against a clock and a music of the test's own: the pause after
-// a frame, and the wait for its moment that brings the music to the pictures when it must.
+// The show's time that the two halves share, against a clock, keys and a music of the test's own:
+// the pause after a frame, and the wait for its moment that brings the music to the pictures when
+// it must.
 
-#include "frame_pacing.h"
+#include "show_time.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "frame_clock.h"
 #include "platform/api.h"
 
 namespace {
@@ -32,13 +32,17 @@ Ticks Moment(std::int64_t k) {
 
 }  // namespace
 
-namespace platform::frame_clock {
+namespace platform::half {
 
 FrameTimeline::Ticks Now() {
     return now;
 }
 void WaitUntil(FrameTimeline::Ticks due) {
     now = std::max(now, due);
+}
+Key WaitForKey(FrameTimeline::Ticks due) {
+    WaitUntil(due);
+    return Key::kNone;
 }
 FrameTimeline::Music MusicNow() {
     ++asked;
@@ -50,29 +54,34 @@ void BringMusicTo(FrameTimeline::Ticks position) {
     music_from = position;
     music_at = now;
 }
+void PauseMusic() {}
+void ResumeMusic() {}
+void ShowPaused(bool) {}
 
-}  // namespace platform::frame_clock
+}  // namespace platform::half
 
 namespace {
 
 // One run of a show through the shared timeline: the frames by the clock, a program that falls
 // behind, then music heard late.
 TEST(FramePacing, NoPauseForAFrameThatIsDueAndTheMusicIsBroughtToThePictures) {
-    using platform::frame_clock::WaitForNextFrame;
-    platform::Sleep(32);
+    platform::ShowTime show;
+    const auto Sleep = [&](int ms) { show.PauseAfterFrame(std::chrono::milliseconds(ms)); };
+    const auto WaitForNextFrame = [&] { return show.WaitForNextFrame(); };
+    Sleep(32);
     EXPECT_EQ(now, 0s) << "no pause before the first frame";
     EXPECT_TRUE(WaitForNextFrame());
 
     // On time: the pause is taken, but not past the frame's moment.
-    platform::Sleep(32);
+    Sleep(32);
     EXPECT_EQ(now, 32ms);
-    platform::Sleep(33);
+    Sleep(33);
     EXPECT_EQ(now, Moment(1)) << "the pause ran past the frame's moment";
     EXPECT_TRUE(WaitForNextFrame());
 
     // Behind (a slow write): frame 2 is due already, so it gets no pause.
     now = Moment(2) + 5ms;
-    platform::Sleep(32);
+    Sleep(32);
     EXPECT_EQ(now, Moment(2) + 5ms) << "a pause for a frame that is due";
     EXPECT_TRUE(WaitForNextFrame());
 
@@ -92,8 +101,9 @@ TEST(FramePacing, NoPauseForAFrameThatIsDueAndTheMusicIsBroughtToThePictures) {
 // The pause that finds its frame due has decided it: the clear shows it without asking the
 // timeline again.
 TEST(FramePacing, TheClearCarriesOutWhatThePauseDecided) {
-    using platform::frame_clock::WaitForNextFrame;
-    platform::ShowTimeline() = FrameTimeline();
+    platform::ShowTime show;
+    const auto Sleep = [&](int ms) { show.PauseAfterFrame(std::chrono::milliseconds(ms)); };
+    const auto WaitForNextFrame = [&] { return show.WaitForNextFrame(); };
     now = Ticks();
     heard = false;
     EXPECT_TRUE(WaitForNextFrame());
@@ -101,7 +111,7 @@ TEST(FramePacing, TheClearCarriesOutWhatThePauseDecided) {
     // Behind the clock: frame 1 is due at the pause.
     now = Moment(1) + 5ms;
     asked = 0;
-    platform::Sleep(32);
+    Sleep(32);
     EXPECT_TRUE(WaitForNextFrame());
     EXPECT_EQ(asked, 1) << "the frame was decided twice";
     EXPECT_EQ(now, Moment(1) + 5ms) << "a pause for a frame that is due";
