@@ -117,7 +117,7 @@ void Playback::Launch(void (*body)(Player&)) {
     });
 }
 
-void Playback::Start() {
+void Playback::Start(FrameTimeline::Ticks from) {
     Stop();
     if (abandoned_ || !player_->decoder->SeekTo(FrameTimeline::Ticks::zero())) return;
     Player& player = *player_;
@@ -132,6 +132,7 @@ void Playback::Start() {
             player.output->Resume();
             player.heard.Opened();
         }
+        if (from > FrameTimeline::Ticks::zero()) Bring(from);
     }
     Launch([](Player& p) { p.Run(); });
     std::unique_lock lock(player.mutex);
@@ -162,10 +163,17 @@ void Playback::Stop() {
 
 void Playback::BringTo(FrameTimeline::Ticks position) {
     if (abandoned_) return;
-    std::lock_guard lock(player_->mutex);
-    if (player_->ended || player_->stopping) return;
-    player_->paused = false;
-    Bring(position);
+    {
+        std::lock_guard lock(player_->mutex);
+        if (player_->stopping) return;
+        if (!player_->ended) {
+            player_->paused = false;
+            Bring(position);
+            return;
+        }
+    }
+    // The track has played to its end: it plays again, from there.
+    Start(position);
 }
 
 void Playback::Pause() {
