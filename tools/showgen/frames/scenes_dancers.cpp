@@ -192,19 +192,8 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
-    // Searchlights from between the dancers sweep the sky, each a pair of dotted beams.
-    for (int k = 0; k < 3; ++k) {
-        const double a = -kPi / 2 + 0.55 * std::sin(m.local * kPi / 4 + k * 2.1);
-        const Point base = {(21 + 19 * k) * kColumn, floor - 20};
-        for (double spread : {-0.06, 0.06}) {
-            frame.strokes.Line(
-                {base.x + 200 * std::cos(a + spread), base.y + 200 * std::sin(a + spread)},
-                {base.x + 600 * std::cos(a + spread), base.y + 600 * std::sin(a + spread)}, '.');
-        }
-    }
     // Fireworks: shells burst on every beat, high above the dancers, in a flash of rays; their
-    // sparks fly out in a ring, each trailing a tail, then fall, twinkle, fade and go out before
-    // they reach the dancers' heads.
+    // sparks fly out in a ring, then fall, fade and go out before they reach the dancers' heads.
     const double heads = floor - 210;
     for (int shot = 2 * int(std::floor(m.local)) - 6; shot <= 2 * int(std::floor(m.local)) + 1;
          ++shot) {
@@ -222,13 +211,17 @@ void FinaleScene(Frame& frame, const Moment& m) {
             frame.strokes.Mark(at, '*');
             continue;
         }
-        for (int k = 0; k < 12; ++k) {
-            const double a = k * 2 * kPi / 12 + shot;
+        // A round burst: many sparks, each a streak out from the middle with a bright head.
+        for (int k = 0; k < 24; ++k) {
+            const double a = k * 2 * kPi / 24 + shot;
             const Point spark = SparkAt(at, a, 190, age, 70);
             if (spark.y > heads) continue;
-            if (age < 1.8) frame.strokes.Line(SparkAt(at, a, 190, age - 0.25, 70), spark);
-            const bool lit = (m.frame + k) % 2 == 0;
-            frame.strokes.Mark(spark, age < 1.8 ? (lit ? '*' : '+') : age < 2.5 ? ':' : '.');
+            if (age < 1.6) {
+                frame.strokes.Line(SparkAt(at, a, 190, age * 0.6, 70), spark);
+                frame.strokes.Mark(spark, (m.frame + k) % 2 == 0 ? '*' : '+');
+            } else {
+                frame.strokes.Mark(spark, age < 2.3 ? ':' : '.');
+            }
         }
     }
     for (int i = 0; i < 4; ++i) {

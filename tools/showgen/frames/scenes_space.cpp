@@ -167,11 +167,15 @@ void PlanetScene(Frame& frame, const Moment& m) {
                     c.y + (k == 0 ? 90 : -110) * depth * 0.8 - 30 * std::cos(a)};
         bool hidden = depth < 0 && std::hypot(at.x - c.x, at.y - c.y) < r + 10;
         if (hidden) continue;
-        double size = (k == 0 ? 16 : 24) * (1 + 0.3 * depth);
-        DrawGlobe(frame, at, size, [&](double px, double py) {
-            double dx = (px - at.x) / size + 0.4, dy = (py - at.y) / size + 0.3;
-            return 0.95 - 0.6 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
-        });
+        // A moon is a small bright ball: at its size an outline would only tangle.
+        const double size = (k == 0 ? 12 : 18) * (1 + 0.3 * depth);
+        std::vector<Point> ball;
+        for (int i = 0; i < 12; ++i) {
+            const double b = 2 * kPi * i / 12;
+            ball.push_back({at.x + 1.6 * size * std::cos(b), at.y + size * std::sin(b)});
+        }
+        frame.strokes.Fill(ball, '@');
+        frame.strokes.Mark(at, '@');
     }
 }
 
@@ -212,7 +216,7 @@ void NightScene(Frame& frame, const Moment& m) {
     // The moon, the sea's swell and the light on it move a step on every beat.
     const double beat = std::floor(m.local);
     const double rise = EaseInOut(beat / 30);
-    const Point moon = {420, 380 - 290 * rise};
+    const Point moon = {420, 350 - 260 * rise};
     constexpr double kMoon = 64;
     p.Glow(moon, 90, 0.2 * rise);
     std::vector<Point> disc;
