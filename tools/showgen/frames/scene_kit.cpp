@@ -25,11 +25,11 @@ void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed, doub
     }
 }
 
-void DrawStarStream(Frame& frame, int at_frame, int count) {
+void DrawStarStream(Frame& frame, double flown, int count) {
     for (int i = 0; i < count; ++i) {
         const int layer = i % 3;
         const double speed = 5 + layer * 7;  // pixels a frame
-        const double y = std::fmod(Hash01(40, i) * 560 + at_frame * speed, 560.0) - 40;
+        const double y = std::fmod(Hash01(40, i) * 560 + flown * speed, 560.0) - 40;
         const double x = Hash01(41, i) * Picture::kWidth;
         if (layer < 2) {
             frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');

@@ -290,7 +290,7 @@ void StarTitleScene(Frame& frame, const Moment& m) {
         art.Line(a, b);
         art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
     }
-    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, 1);
+    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, kTitleGap);
 }
 
 }  // namespace showgen

@@ -98,26 +98,29 @@ void StarfieldScene(Frame& frame, const Moment& m) {
     // The show opens on its rocket climbing through the stars: it rises into view a step on
     // every beat over the first two bars, landing on the beat, then rides on, bobbing a little,
     // stars rushing down past it; its engine kicks on the beat.
-    DrawStarStream(frame, m.frame, 60 + int(m.local * 2));
     const BeatMove move = MoveOnBeat(m.frame);
     const double stepped = move.beat - 1 + move.progress - (m.beat() - m.local);
+    DrawStarStream(frame, stepped * kFramesPerBeat, 60 + int(m.local * 2));
     const double rise = 500 - 380 * EaseOut(stepped / 8) + 8 * std::cos(stepped * kPi / 2);
     DrawRocket(frame, {kCentre.x, rise}, 250, Pulse(m, 3));
 }
 
 void TitleScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
-    DrawStarStream(frame, m.frame, 80);
+    // The flight goes on under it, surging on the beat.
+    const BeatMove move = MoveOnBeat(m.frame);
+    DrawStarStream(frame, (move.beat - 1 + move.progress) * kFramesPerBeat, 80);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
     frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
-                        1);
+                        kTitleGap);
     frame.text.Reserve(4, 6, 76, 23);
     if (m.local >= 8) {
-        double reach = 290 * EaseOut((m.local - 8) / 8);
-        p.Line({kCentre.x - reach, 388}, {kCentre.x + reach, 388}, 6, 0.9);
-        p.Glow({kCentre.x - reach, 388}, 14, 0.6 * Pulse(m, 3));
-        p.Glow({kCentre.x + reach, 388}, 14, 0.6 * Pulse(m, 3));
+        // It runs out a step on every beat.
+        const double reach = 290 * EaseOut((std::floor(m.local) - 7) / 8);
+        frame.strokes.Line({kCentre.x - reach, 388}, {kCentre.x + reach, 388}, '=');
+        const char spark = Pulse(m, 3) > 0.5 ? '*' : '+';
+        frame.strokes.Mark({kCentre.x - reach, 388}, spark);
+        frame.strokes.Mark({kCentre.x + reach, 388}, spark);
     }
 }
 

@@ -41,7 +41,9 @@ class TextLayer {
     bool any_ = false;
 };
 
-// The title's letters: stems two columns wide, seven pixels two rows high each.
-inline constexpr std::array<int, kGlyphWidth> kTitleWidths = {2, 1, 2, 1, 2};
+// The title's letters: outer stems two columns wide, seven pixels two rows high each, and two
+// clear columns between letters so that they stand apart.
+inline constexpr std::array<int, kGlyphWidth> kTitleWidths = {2, 1, 1, 1, 2};
+inline constexpr int kTitleGap = 2;
 
 }  // namespace showgen
