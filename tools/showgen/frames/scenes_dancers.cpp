@@ -192,35 +192,33 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
-    // Fireworks: shells burst on every beat, high above the dancers, in a flash of rays; their
-    // sparks fly out in a ring, then fall, fade and go out before they reach the dancers' heads.
+    // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
+    // high above the dancers: a flash, then a round burst of sparks, each a streak out from the
+    // middle with a bright head, which then fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = 2 * int(std::floor(m.local)) - 6; shot <= 2 * int(std::floor(m.local)) + 1;
-         ++shot) {
+    for (int shot = int(std::floor(m.local)) - 2; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
-        // Two shells a beat, one over each half of the stage.
-        const double age = m.local - shot / 2;  // beats since the burst
-        const Point at = {(shot % 2) * 300 + 60 + Hash01(60, shot) * 220,
+        const double age = m.local - shot;  // beats since the burst
+        const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
                           50 + Hash01(61, shot) * 80};
-        if (age < 0.3) {
+        if (age < 0.25) {
             for (int k = 0; k < 8; ++k) {
                 const double a = k * kPi / 4;
-                frame.strokes.Line({at.x + 12 * std::cos(a), at.y + 12 * std::sin(a)},
-                                   {at.x + 40 * std::cos(a), at.y + 26 * std::sin(a)});
+                frame.strokes.Line({at.x + 10 * std::cos(a), at.y + 10 * std::sin(a)},
+                                   {at.x + 30 * std::cos(a), at.y + 20 * std::sin(a)});
             }
             frame.strokes.Mark(at, '*');
             continue;
         }
-        // A round burst: many sparks, each a streak out from the middle with a bright head.
-        for (int k = 0; k < 24; ++k) {
-            const double a = k * 2 * kPi / 24 + shot;
-            const Point spark = SparkAt(at, a, 190, age, 70);
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * kPi / 6;
+            const Point spark = SparkAt(at, a, 200, age, 60);
             if (spark.y > heads) continue;
-            if (age < 1.6) {
-                frame.strokes.Line(SparkAt(at, a, 190, age * 0.6, 70), spark);
-                frame.strokes.Mark(spark, (m.frame + k) % 2 == 0 ? '*' : '+');
+            if (age < 1.5) {
+                frame.strokes.Line(SparkAt(at, a, 200, age * 0.55, 60), spark);
+                frame.strokes.Mark(spark, '*');
             } else {
-                frame.strokes.Mark(spark, age < 2.3 ? ':' : '.');
+                frame.strokes.Mark(spark, age < 2 ? ':' : '.');
             }
         }
     }

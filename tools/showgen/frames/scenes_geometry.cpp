@@ -111,11 +111,12 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // A quarter of a turn on every beat, landed on the beat. Seen from a little above and never
-    // square on, it always shows its top and two sides: nine edges.
+    // An eighth of a turn on every beat, landed on the beat, one way and then back. Seen from a
+    // little above and never square on, it always shows its top and two sides: nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    double yaw = kPi / 8 + (move.beat - 1 + move.progress) * kPi / 4;
-    double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
+    auto pose = [](int beat) { return beat % 2 == 0 ? kPi / 8 : 3 * kPi / 8; };
+    double yaw = pose(move.beat - 1) + (pose(move.beat) - pose(move.beat - 1)) * move.progress;
+    double pitch = 0.34 + 0.06 * std::sin(m.local * kPi / 16);
     double size = 122 * (1 + 0.05 * Pulse(m));
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
