@@ -1,5 +1,7 @@
 #include "frame_player.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ void PlayFrames(EmbeddedResource frames) {
     std::uint32_t position = 0;
     // Whole frames only: a frame that would run past the end is never read.
     while (frames.size - position >= show_format::kFrameBytes) {
+        const std::uint32_t written = position / show_format::kFrameBytes;
         frame.Empty();
         for (int row = 0; row < show_format::kRows; ++row) {
             for (int column = 0; column < show_format::kColumns; ++column) {
@@ -35,5 +38,10 @@ void PlayFrames(EmbeddedResource frames) {
         std::printf("%s", static_cast<LPCSTR>(frame));
         platform::Sleep(static_cast<DWORD>(show_format::kShortestPauseMs + r % 2));
         platform::system("cls");
+        // The viewer's keys may have moved the show to another frame, or ended it.
+        const std::int64_t next = platform::FrameAfter(written);
+        if (next < 0) break;
+        position = static_cast<std::uint32_t>(
+            std::min<std::int64_t>(next * show_format::kFrameBytes, frames.size));
     }
 }

@@ -23,6 +23,10 @@ class TerminalPainter {
     void RepaintAll() { full_repaint_ = true; }
     // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
     std::string Paint(const VirtualConsole& console);
+    // The bytes that show `text` on one line beside the picture last painted, centred below it,
+    // or above it when there is no room below; none when the terminal has no row to spare. What
+    // such a line showed before is taken away first; an empty `text` only takes it away.
+    std::string Note(const std::string& text);
 
   private:
     std::string colours_ = "\x1b[0m";
@@ -30,6 +34,10 @@ class TerminalPainter {
     int terminal_rows_ = 24;
     bool full_repaint_ = true;
     std::vector<std::string> shown_;
+    // Where the last line beside the picture is, and how wide; 0 wide: none.
+    int note_row_ = 0;
+    int note_column_ = 0;
+    int note_width_ = 0;
 };
 
 }  // namespace platform

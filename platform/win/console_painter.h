@@ -4,8 +4,10 @@
 // blanks around them. A block write moves no cursor, wraps nothing and scrolls nothing, so the
 // picture never depends on the window's size or the console's mode.
 
+#include <string>
 #include <vector>
 
+#include "console_placement.h"
 #include "platform/api.h"
 #include "virtual_console.h"
 
@@ -14,9 +16,16 @@ namespace platform {
 class ConsolePainter {
   public:
     void Paint(HANDLE screen, const VirtualConsole& console);
+    // The picture last painted again, with `text` on one line beside it: centred below it, or
+    // above it when there is no room below; nowhere when the window has no row to spare, or has
+    // changed size since. An empty `text`: the picture alone.
+    void Note(HANDLE screen, const std::string& text);
 
   private:
     std::vector<CHAR_INFO> cells_;
+    std::vector<CHAR_INFO> noted_;
+    SMALL_RECT window_ = {};
+    ConsolePlacement place_;
 };
 
 }  // namespace platform

@@ -8,13 +8,14 @@
 
 #include "console_cells.h"
 #include "console_painter.h"
-#include "frame_pacing.h"
 #include "interrupt.h"
 #include "interrupt_gate.h"
 #include "output_catch.h"
 #include "platform/api.h"
+#include "platform_half.h"
 #include "screen_snapshot.h"
 #include "show_format.h"
+#include "show_time.h"
 #include "virtual_console.h"
 #include "wait_timer.h"
 
@@ -181,7 +182,7 @@ int RunCommand(const char* command, const ConsoleCommand& parsed) {
 void PresentFrame() {
     Prepare();
     // A frame the music has already passed is not drawn late, nor written to a stream.
-    const bool show = frame_clock::WaitForNextFrame();
+    const bool show = TheShowTime().WaitForNextFrame();
     if (show_screen != nullptr) {
         const interrupt_gate::Turn turn;
         if (!turn) return;
@@ -202,11 +203,21 @@ void PresentFrame() {
     }
 }
 
+bool TakesKeys() {
+    return show_screen != nullptr;
+}
+
+void ShowPaused(bool paused) {
+    if (show_screen == nullptr || !frame_shown) return;
+    const interrupt_gate::Turn turn;
+    if (turn) Painter().Note(show_screen, paused ? "Paused: space to go on" : "");
+}
+
 void Restore() {
     if (!prepared) return;
     if (show_screen != nullptr) {
         // The last frame stands for its whole period, as every other one does.
-        if (frame_shown) frame_clock::WaitForNextFrame();
+        if (frame_shown) TheShowTime().WaitForNextFrame();
         const interrupt_gate::Turn turn;
         if (!turn) return;
         ConsoleBuffer().Write(CaughtOutput().Take());
@@ -222,7 +233,7 @@ void Restore() {
         std::fflush(stdout);
     }
     std::fflush(stdout);
-    frame_clock::RestoreTimerResolution();
+    half::RestoreTimerResolution();
 }
 
 void RestoreAfterInterrupt() {
@@ -238,7 +249,11 @@ void RestoreAfterInterrupt() {
         std::fputs(errors_written.c_str(), stderr);
         std::fflush(stderr);
     }
-    frame_clock::RestoreTimerResolution();
+    half::RestoreTimerResolution();
 }
 
 }  // namespace platform::show_console
+
+void platform::half::ShowPaused(bool paused) {
+    show_console::ShowPaused(paused);
+}

@@ -100,4 +100,11 @@ std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
                                  const std::vector<HeardClick>& clicks, int every, SteadyTime from,
                                  SteadyTime until = SteadyTime::max());
 
+// The same for a show that the viewer moved (paused, back, ahead): `frames` are those shown since
+// the last move, in order. Each click is told by its pitch and by the frame on the screen when it
+// was heard, so clicks of any part of the track can come in any order.
+std::vector<double> ClickOffsetsSinceMove(const std::vector<TimedFrame>& frames,
+                                          const std::vector<HeardClick>& clicks, int every,
+                                          SteadyTime from, SteadyTime until);
+
 }  // namespace test
