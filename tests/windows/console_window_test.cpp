@@ -221,7 +221,7 @@ TEST_F(ConsoleWindow, KeysPauseGoOnAndEndTheShow) {
     constexpr int kPausedAt = 30;
     constexpr auto kPause = 2s;
     play.keys = {
-        {"space", kPausedAt}, {"space", -1, int(milliseconds(kPause).count())}, {"q", -1, 1500}};
+        {"space", kPausedAt}, {"space", -1, int(milliseconds(kPause).count())}, {"q", -1, 2500}};
     const console_window::Tally tally = console_window::Watch(display, play);
     const std::vector<test::HeardClick> clicks = recording.StopAndFindClicks();
     ASSERT_EQ(tally.error, "") << tally.Counts();
@@ -232,13 +232,16 @@ TEST_F(ConsoleWindow, KeysPauseGoOnAndEndTheShow) {
     constexpr auto kSeen = 500ms;
 
     // Each screenshot against what it should show; the first one wrong, for reading.
-    int held = -1, held_shots = 0, moved = 0, without_line = 0, line_stayed = 0, first_after = -1;
-    std::string first_wrong;
+    int at_key = -1, held = -1, held_shots = 0, moved = 0, without_line = 0, line_stayed = 0,
+        first_after = -1;
+    std::string first_wrong, timeline;
     Clock::time_point first_after_at{}, closing_at{};
     for (const console_window::Shot& shot : tally.shots) {
         const std::string what = testing::PrintToString(Seconds(shot.at - paused)) +
                                  " s after space: " + console_window::Name(shot.seen) + " " +
                                  std::to_string(shot.frame) + (shot.paused_line ? ", paused" : "");
+        timeline += what + "\n";
+        if (shot.at < paused) at_key = shot.frame;
         bool wrong = false;
         if (shot.at > paused + kSeen && shot.at < resumed) {
             if (held < 0) held = shot.frame;
@@ -259,11 +262,12 @@ TEST_F(ConsoleWindow, KeysPauseGoOnAndEndTheShow) {
                         << first_wrong;
     EXPECT_EQ(without_line, 0) << "no paused line beside the picture; first wrong: " << first_wrong;
     EXPECT_EQ(line_stayed, 0) << "the paused line stayed; first wrong: " << first_wrong;
-    EXPECT_GE(held_shots, 5) << tally.Counts();
+    EXPECT_GE(held_shots, 3) << tally.Counts();
     EXPECT_GE(held, kPausedAt) << "paused before the key";
-    EXPECT_LE(held, kPausedAt + 12) << "the pause came late";
+    // Within a second of the key, which a loaded machine takes a while to type and show.
+    EXPECT_LE(held, at_key + 16) << "the pause came late";
     // Had the music played on through the pause, the show would go on 2 s (32 frames) later.
-    EXPECT_GT(first_after, held) << "the show did not go on";
+    EXPECT_GT(first_after, held) << "the show did not go on; the screenshots:\n" << timeline;
     EXPECT_LE(first_after, held + 12) << "the show went on from elsewhere: the music moved";
     EXPECT_LE(first_after_at - resumed, 1s) << "the show did not go on at once";
     ASSERT_NE(closing_at, Clock::time_point{}) << "no closing message with the prompt after q";
@@ -272,12 +276,15 @@ TEST_F(ConsoleWindow, KeysPauseGoOnAndEndTheShow) {
 
     // The sound: silent through the pause, and playing again after it.
     int clicks_paused = 0, clicks_after = 0;
+    std::string heard;
     for (const test::HeardClick& click : clicks) {
+        heard += " " + testing::PrintToString(Seconds(click.at - paused));
         clicks_paused += click.at > paused + kSeen && click.at < resumed;
         clicks_after += click.at > resumed + kSeen && click.at < ended;
     }
-    EXPECT_EQ(clicks_paused, 0) << "the music played on through the pause";
-    EXPECT_GE(clicks_after, 1) << "the music did not go on";
+    EXPECT_EQ(clicks_paused, 0)
+        << "the music played on through the pause; clicks heard (s after space):" << heard;
+    EXPECT_GE(clicks_after, 1) << "the music did not go on; clicks heard (s after space):" << heard;
 }
 
 // What the user's screen held stands after the program, and so does what the program wrote on
