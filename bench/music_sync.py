@@ -362,6 +362,8 @@ def main():
     spans = [("undisturbed", first + 1.0, first + (plan[0][1] if plan else args.seconds))]
     for n, (kind, at, length) in enumerate(plan):
         end = first + (plan[n + 1][1] if n + 1 < len(plan) else args.seconds)
+        if n + 1 < len(plan) and plan[n + 1][0] in ("back", "ahead"):
+            end -= 0.5  # the half second of the recording before a seek holds after it too
         what = {"stop": f"after stopped {length:g} s",
                 "hold": f"after output not read for {length:g} s",
                 "server": f"after the sound server stopped {length:g} s",
