@@ -56,9 +56,9 @@ void BringMusicTo(Ticks position);
 void PauseMusic();
 void ResumeMusic();
 
-// Shows "Paused: space to go on" (or takes it away) where the screen has room for it beside the
-// picture; nowhere when it has none. Called again now and then while paused, to put the screen
-// right after the window changed size or the process was stopped and continued.
+// Shows "Paused: space to go on" (or takes it away) below the picture where the screen has a row
+// to spare there; nowhere when it has none. Called again now and then while paused, to put the
+// screen right after the window changed size or the process was stopped and continued.
 void ShowPaused(bool paused);
 
 }  // namespace half

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "key_bytes.h"
 #include "platform_half.h"
 #include "signal_cleanup.h"
 #include "terminal.h"
@@ -17,49 +18,9 @@
 namespace platform {
 namespace {
 
-constexpr char kEscape = '\x1b';
 // How long a lone Escape waits for the rest of a key's sequence (an arrow key sends three bytes
 // or more): a bare Escape and the start of a sequence look the same until then.
 constexpr half::Ticks kSequenceWait = std::chrono::milliseconds(50);
-
-struct KeyRead {
-    Key key = Key::kNone;
-    std::size_t bytes = 0;  // what it took; 0: the start of a sequence whose rest is to come
-};
-
-// The key at the front of what the terminal sent. `complete`: nothing more of it is coming.
-KeyRead KeyOfBytes(std::string_view bytes, bool complete) {
-    if (bytes[0] != kEscape) {
-        if (bytes[0] == ' ') return {Key::kSpace, 1};
-        if (bytes[0] == 'q') return {Key::kQ, 1};
-        return {Key::kNone, 1};
-    }
-    if (bytes.size() == 1) return {complete ? Key::kEscape : Key::kNone, complete ? 1u : 0u};
-    if (bytes[1] == 'O') {  // ESC O x: the keypad's application mode
-        if (bytes.size() < 3) return {Key::kNone, complete ? bytes.size() : 0};
-        switch (bytes[2]) {
-            case 'D':
-                return {Key::kLeft, 3};
-            case 'C':
-                return {Key::kRight, 3};
-            case 'H':
-                return {Key::kHome, 3};
-            default:
-                return {Key::kNone, 3};
-        }
-    }
-    if (bytes[1] != '[') return {Key::kNone, 2};  // Alt and a key
-    // ESC [ parameters, then a final byte.
-    std::size_t end = 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-    if (end == bytes.size()) return {Key::kNone, complete ? bytes.size() : 0};
-    const std::string_view sequence = bytes.substr(2, end - 1);
-    Key key = Key::kNone;
-    if (sequence == "D") key = Key::kLeft;
-    if (sequence == "C") key = Key::kRight;
-    if (sequence == "H" || sequence == "1~" || sequence == "7~") key = Key::kHome;
-    return {key, end + 1};
-}
 
 // What the terminal sent and is not a key yet, and when it came.
 std::string unread;

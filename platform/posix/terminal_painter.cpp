@@ -83,8 +83,8 @@ std::string TerminalPainter::Note(const std::string& text) {
     const int columns = rows > 0 ? static_cast<int>(shown_.front().size()) : 0;
     const ConsolePlacement place = PlaceConsole(columns, rows, terminal_columns_, terminal_rows_);
     const int width = std::min(static_cast<int>(text.size()), terminal_columns_);
-    if (width > 0 && (place.top + rows < terminal_rows_ || place.top > 0)) {
-        note_row_ = place.top + rows < terminal_rows_ ? place.top + rows : place.top - 1;
+    if (width > 0 && place.top + rows < terminal_rows_) {
+        note_row_ = place.top + rows;
         note_column_ = std::max(place.left + (columns - width) / 2, 0);
         note_column_ = std::min(note_column_, terminal_columns_ - width);
         note_width_ = width;

@@ -23,9 +23,10 @@ class TerminalPainter {
     void RepaintAll() { full_repaint_ = true; }
     // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
     std::string Paint(const VirtualConsole& console);
-    // The bytes that show `text` on one line beside the picture last painted, centred below it,
-    // or above it when there is no room below; none when the terminal has no row to spare. What
-    // such a line showed before is taken away first; an empty `text` only takes it away.
+    // The bytes that show `text` on one line centred below the picture last painted, where the
+    // terminal has a row to spare there (a centred picture has as much room above as below, or
+    // one row less). What such a line showed before is taken away first; an empty `text` only
+    // takes it away.
     std::string Note(const std::string& text);
 
   private:

@@ -45,9 +45,8 @@ void ConsolePainter::Note(HANDLE screen, const std::string& text) {
     const int height = window_.Bottom - window_.Top + 1;
     const int used = std::min(static_cast<int>(text.size()), width);
     noted_ = cells_;
-    const int below = place_.top + place_.rows;
-    if (used > 0 && (below < height || place_.top > 0)) {
-        const int row = below < height ? below : place_.top - 1;
+    const int row = place_.top + place_.rows;
+    if (used > 0 && row < height) {
         const int column = std::clamp(place_.left + (place_.columns - used) / 2, 0, width - used);
         CHAR_INFO* out = &noted_[static_cast<size_t>(row) * static_cast<size_t>(width) +
                                  static_cast<size_t>(column)];

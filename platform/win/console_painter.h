@@ -16,9 +16,10 @@ namespace platform {
 class ConsolePainter {
   public:
     void Paint(HANDLE screen, const VirtualConsole& console);
-    // The picture last painted again, with `text` on one line beside it: centred below it, or
-    // above it when there is no room below; nowhere when the window has no row to spare, or has
-    // changed size since. An empty `text`: the picture alone.
+    // The picture last painted again, with `text` on one line centred below it where the window
+    // has a row to spare there (a centred picture has as much room above as below, or one row
+    // less); nowhere when it has none, or has changed size since. An empty `text`: the picture
+    // alone.
     void Note(HANDLE screen, const std::string& text);
 
   private:

@@ -216,6 +216,10 @@ struct Move {
     std::int64_t to_frame;
 };
 
+void PrintTo(const Move& move, std::ostream* os) {
+    *os << move.name;
+}
+
 class ShowTimeMoves : public testing::TestWithParam<Move> {};
 
 TEST_P(ShowTimeMoves, ASeekMovesBothClocks) {
@@ -265,6 +269,9 @@ TEST_P(ShowTimeEnds, QuitEndsAtOnce) {
     EXPECT_EQ(now, Moment(5) - 5ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ShowTimeEnds, testing::Values(Key::kQ, Key::kEscape));
+INSTANTIATE_TEST_SUITE_P(Keys, ShowTimeEnds, testing::Values(Key::kQ, Key::kEscape),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Q" : "Esc");
+                         });
 
 }  // namespace
