@@ -61,9 +61,16 @@ void half::PauseMusic() {
 
 void half::ResumeMusic() {
     if (followed == 0) return;
-    // A play with no position goes on from where the device stands.
+    // On from where the device stands, said as a position: under Wine a play with none after a
+    // pause counts the position from naught again, and the pictures would wait for it.
     MCI_PLAY_PARMS play = {};
-    if (mciSendCommandA(followed, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
+    DWORD_PTR position = 0;
+    DWORD flags = 0;
+    if (Status(MCI_STATUS_POSITION, position)) {
+        play.dwFrom = static_cast<DWORD>(position);
+        flags = MCI_FROM;
+    }
+    if (mciSendCommandA(followed, MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
         followed = 0;
     }
 }

@@ -177,6 +177,18 @@ void TimedShow::Stop(std::chrono::milliseconds duration) {
     kill(-pid_, SIGCONT);
 }
 
+bool TimedShow::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+    const SteadyTime give_up = Clock::now() + timeout;
+    while (pending_.find(text) == std::string::npos && Clock::now() < give_up &&
+           ReadUntil(std::min(give_up, Clock::now() + 20ms))) {
+    }
+    return pending_.find(text) != std::string::npos;
+}
+
+void TimedShow::Signal(int signal_number) {
+    kill(-pid_, signal_number);
+}
+
 int TimedShow::Finish(std::chrono::milliseconds timeout) {
     const SteadyTime give_up = Clock::now() + timeout;
     while (Clock::now() < give_up && ReadUntil(std::min(give_up, Clock::now() + 50ms))) {

@@ -68,6 +68,11 @@ class TimedShow {
     void Hold(std::chrono::milliseconds duration);
     // Stops the program's process group for `duration`, then lets it go on.
     void Stop(std::chrono::milliseconds duration);
+    // Reads until what came after the last clear holds `text`, for `timeout` at most; whether it
+    // came.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
+    // Sends `signal_number` to the program's process group.
+    void Signal(int signal_number);
     // Reads to the end; the wait status.
     int Finish(std::chrono::milliseconds timeout);
 
