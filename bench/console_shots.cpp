@@ -1,5 +1,5 @@
 // console_shots --wine64 WINE64 --prefix PREFIX --program EXE --frames FRAMES.txt --size CxR
-//               [--pictures DIR] [--json FILE] [--verbose]
+//               [--pictures DIR] [--json FILE] [--verbose] [--keys LIST --shots FILE]
 // console_shots --missing-32-bit
 // Plays a Windows program in Wine's console window of the given size on a virtual display of its
 // own, screenshots it all through its show and prints what they showed: one line of counts
@@ -7,14 +7,22 @@
 // the earlier lines back). --pictures keeps the window as screenshots showed it at the middle
 // frame and at the closing screen (DIR/middle.ppm, DIR/closing.ppm; ffmpeg makes them PNGs);
 // --json writes the counts to FILE; --verbose prints every screen that was not right.
+// --keys types keys into the window during the show, LIST as "space@130,space+2000,Left+6000":
+// each key (xdotool's name) once frame 130 is seen, or that many milliseconds after the key before;
+// --shots writes each screenshot that showed a frame whole ("frame SECONDS INDEX", on the
+// monotonic clock) and each key typed ("key SECONDS NAME") to FILE, for bench/console_sync.
 // --missing-32-bit prints why this machine cannot run 32-bit x86 code, or nothing.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console_window.h"
 #include "show_format.h"
@@ -36,11 +44,27 @@ void WindowPicture(const std::string& xwd, const console_window::Tally& tally,
     }
 }
 
+// "space@130,space+2000": each key at a frame, or a time after the key before.
+std::vector<console_window::Play::Press> Presses(const std::string& list) {
+    std::vector<console_window::Play::Press> presses;
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+        const size_t at = item.find_first_of("@+");
+        if (at == std::string::npos) continue;
+        console_window::Play::Press press;
+        press.key = item.substr(0, at);
+        const int number = std::atoi(item.c_str() + at + 1);
+        (item[at] == '@' ? press.at_frame : press.after_ms) = number;
+        presses.push_back(press);
+    }
+    return presses;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     console_window::Play play;
-    std::string frames_path, pictures, json;
+    std::string frames_path, pictures, json, shots;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -64,6 +88,10 @@ int main(int argc, char* argv[]) {
             pictures = value, ++i;
         } else if (arg == "--size" && std::sscanf(value, "%dx%d", &play.columns, &play.rows) == 2) {
             ++i;
+        } else if (arg == "--keys") {
+            play.keys = Presses(value), ++i;
+        } else if (arg == "--shots") {
+            shots = value, ++i;
         } else {
             std::fprintf(stderr, "console_shots: unknown argument %s\n", arg.c_str());
             return 2;
@@ -93,6 +121,21 @@ int main(int argc, char* argv[]) {
         WindowPicture(tally.closing_picture, tally, pictures + "/closing.ppm");
     }
     std::printf("%s\n", tally.Counts().c_str());
+    if (!shots.empty()) {
+        std::ofstream out(shots);
+        auto seconds = [](std::chrono::steady_clock::time_point at) {
+            return std::chrono::duration<double>(at.time_since_epoch()).count();
+        };
+        out.precision(17);
+        for (const console_window::Shot& shot : tally.shots) {
+            if (shot.seen == console_window::Seen::kFrame) {
+                out << "frame " << seconds(shot.at) << " " << shot.frame << "\n";
+            }
+        }
+        for (size_t k = 0; k < tally.keys_typed.size(); ++k) {
+            out << "key " << seconds(tally.keys_typed[k]) << " " << play.keys[k].key << "\n";
+        }
+    }
     if (!json.empty()) {
         std::ofstream out(json);
         auto yes = [](bool b) { return b ? "true" : "false"; };

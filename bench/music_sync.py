@@ -10,16 +10,23 @@ each frame that arrives is compared with where the music was at that moment (pos
 pictures ahead of the music). PLAN lists the disturbances, in seconds after the first frame:
 "stop:5:1" stops the program's process group for 1 s at 5 s (SIGSTOP, SIGCONT), "hold:28:6"
 stops reading its output for 6 s, "server:5:5" stops the sound server (its pid in the file
---server-pid names) for 5 s at 5 s, as a server that hangs. Prints a table: the offsets
+--server-pid names) for 5 s at 5 s, as a server that hangs. The viewer's keys need a terminal:
+with any of "pause:8:2" (space at 8 s, space again 2 s later), "back:16:5" (Left) and
+"ahead:23:5" (Right) the program plays in a pseudo-terminal of 80x30 instead, and each frame is
+read off the screen it paints. Prints a table: the offsets
 undisturbed (after the first second) and from one second after each disturbance until the next
 one, and for each server stop the longest time between two frames while it lasted.
 """
 import argparse
+import fcntl
 import os
+import re
 import signal
 import statistics
+import struct
 import subprocess
 import sys
+import termios
 import threading
 import time
 
@@ -128,6 +135,86 @@ class Show:
             pass
 
 
+class TerminalShow(Show):
+    """The program in a pseudo-terminal of 80x30 that it takes for its own, keys typed into it;
+    each frame is timed as the screen it paints is complete (the end of a synchronized update)."""
+
+    KEYS = {"space": b" ", "back": b"\x1b[D", "ahead": b"\x1b[C"}
+    SEQUENCE = re.compile(rb"\x1b\[([?0-9;]*)([@-~])|\x1b.|[^\x1b]+", re.S)
+
+    def __init__(self, argv, pictures, cwd):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        self.process = subprocess.Popen(
+            argv, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, cwd=cwd,
+            env=dict(os.environ, TERM="xterm"), start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.pictures = pictures
+        self.frames = []
+        self.hold_until = 0.0
+        # Frames a key sent moves the show by, for a second or until a frame shows it has.
+        self.jump, self.jump_until = 0, 0.0
+        self.last = None  # the picture on the screen
+        self.screen = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        self.row = self.column = 0
+        self.first = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def key(self, name):
+        if name != "space":
+            self.jump = int(round(5.0 / PERIOD)) * (-1 if name == "back" else 1)
+            self.jump_until = time.monotonic() + 1.0
+        os.write(self.master, self.KEYS[name])
+
+    def run(self):
+        pending = b""
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            now = time.monotonic()
+            if not data:
+                return
+            pending += data
+            end = pending.rfind(b"\x1b[?2026l")
+            if end < 0:
+                continue
+            for m in self.SEQUENCE.finditer(pending[:end]):
+                self.paint(m)
+            pending = pending[end + 8:]
+            self.shown(b"".join(bytes(r) for r in self.screen), now)
+
+    def paint(self, m):
+        if m.group(2) == b"H":
+            parts = (m.group(1) or b"1;1").split(b";")
+            self.row, self.column = int(parts[0] or 1) - 1, int(parts[-1] or 1) - 1
+        elif m.group(2) == b"J":
+            self.screen = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        elif not m.group(0).startswith(b"\x1b") and 0 <= self.row < ROWS:
+            text = m.group(0)[:max(0, COLUMNS - self.column)]
+            self.screen[self.row][self.column:self.column + len(text)] = text
+            self.column += len(text)
+
+    def shown(self, picture, now):
+        after = self.frames[-1][1] if self.frames else -1
+        if now > self.jump_until:
+            self.jump = 0
+        # A picture the show holds more than once is the one where the show should be next.
+        wanted = [after + 1] + ([after + 1 + self.jump] if self.jump else [])
+        candidates = self.pictures.get(picture, [])
+        if not candidates or picture == self.last:
+            return
+        index = min(candidates, key=lambda i: min(abs(i - w) for w in wanted))
+        if self.jump and abs(index - wanted[1]) < abs(index - wanted[0]):
+            self.jump = 0
+        self.last = picture
+        self.frames.append((now, index))
+        self.first.set()
+
+
 def match(track, energy, piece, lo, hi):
     """Where in track[lo:hi] `piece` fits best, from lo, and how well (1: exactly)."""
     window = len(piece)
@@ -233,7 +320,8 @@ def main():
     recorder = Recorder()
     time.sleep(0.5)
     launched = time.monotonic()
-    show = Show(args.argv, pictures, os.getcwd())
+    keys = any(kind in ("pause", "back", "ahead") for kind, _, _ in plan)
+    show = (TerminalShow if keys else Show)(args.argv, pictures, os.getcwd())
     if not show.first.wait(60):
         sys.exit("music_sync: no frame came")
     first = show.frames[0][0]
@@ -250,6 +338,12 @@ def main():
             time.sleep(length)
             os.kill(server_pid, signal.SIGCONT)
             server_stops.append((stopped, time.monotonic()))
+        elif kind == "pause":
+            show.key("space")
+            time.sleep(length)
+            show.key("space")
+        elif kind in ("back", "ahead"):
+            show.key(kind)
         else:
             show.hold_until = time.monotonic() + length
             time.sleep(length)
@@ -259,7 +353,7 @@ def main():
     time.sleep(0.3)
     recording, start = recorder.stop()
 
-    placed = place_windows(recording, start, track)
+    placed = place_windows(recording, start, track, seeks=keys)
     if not placed:
         sys.exit("music_sync: the music was not found in the recording")
     loud = np.nonzero(np.abs(recording) > 100)[0]
@@ -268,9 +362,15 @@ def main():
     spans = [("undisturbed", first + 1.0, first + (plan[0][1] if plan else args.seconds))]
     for n, (kind, at, length) in enumerate(plan):
         end = first + (plan[n + 1][1] if n + 1 < len(plan) else args.seconds)
-        what = {"stop": f"stopped {length:g} s", "hold": f"output not read for {length:g} s",
-                "server": f"the sound server stopped {length:g} s"}[kind]
-        spans.append((f"after {what}", first + at + length + 1.0, end))
+        if n + 1 < len(plan) and plan[n + 1][0] in ("back", "ahead"):
+            end -= 0.5  # the half second of the recording before a seek holds after it too
+        what = {"stop": f"after stopped {length:g} s",
+                "hold": f"after output not read for {length:g} s",
+                "server": f"after the sound server stopped {length:g} s",
+                "pause": f"paused {length:g} s", "back": f"back {length:g} s",
+                "ahead": f"ahead {length:g} s"}[kind]
+        since = first + at + (0 if kind in ("back", "ahead") else length) + 1.0
+        spans.append((what, since, end))
     label = args.label or os.path.basename(args.argv[-1])
     print(f"{label}: first frame {(first - heard_first) * 1000:+.0f} ms after the music was "
           f"first heard, {(first - launched) * 1000:.0f} ms after the start")

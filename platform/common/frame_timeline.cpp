@@ -6,10 +6,22 @@
 
 namespace platform {
 
-FrameTimeline::Ticks FrameTimeline::Due(std::int64_t frame) const {
+FrameTimeline::Ticks FrameTimeline::Due(std::int64_t frame) {
     // Whole periods of the show are counted exactly (219 s over 3553 frames), so rounding adds
     // nothing up over the frames.
     return Ticks(frame * show_format::kPeriodSeconds * 1'000'000'000 / show_format::kPeriodFrames);
+}
+
+std::int64_t FrameTimeline::FrameAt(Ticks moment) {
+    return moment.count() * show_format::kPeriodFrames /
+           (show_format::kPeriodSeconds * std::int64_t{1'000'000'000});
+}
+
+void FrameTimeline::BeginAt(std::int64_t frame) {
+    frame_ = std::max<std::int64_t>(frame, 0);
+    asked_ = false;
+    timed_ = false;
+    seen_ = false;
 }
 
 bool FrameTimeline::Moved(Ticks now, Music music) {
@@ -106,11 +118,6 @@ FrameTimeline::Next FrameTimeline::FollowClock(Ticks now) {
     // A late frame is shown at once and keeps its place: the frames after it catch up.
     ++frame_;
     return {Action::kShow, {}, {}};
-}
-
-FrameTimeline& ShowTimeline() {
-    static FrameTimeline timeline;
-    return timeline;
 }
 
 }  // namespace platform

@@ -55,8 +55,18 @@ class FrameTimeline {
     // be brought counts as brought from here on.
     Next Decide(Ticks now, Music music);
 
-    // Whether a frame has been shown or skipped yet.
+    // Whether a frame has been shown or skipped yet since the show began, or began again.
     bool begun() const { return timed_; }
+    // The next frame.
+    std::int64_t frame() const { return frame_; }
+
+    // The show begins again at `frame`, as at its start: that frame comes at once, or with the
+    // first sound of music brought to its moment, and the frames after it keep time from there.
+    void BeginAt(std::int64_t frame);
+
+    // Frame `frame`'s moment in the show, and the frame whose period holds `moment`.
+    static Ticks Due(std::int64_t frame);
+    static std::int64_t FrameAt(Ticks moment);
 
   private:
     // What keeps the show's time once it has begun.
@@ -66,7 +76,6 @@ class FrameTimeline {
         kBrought,  // the wall clock, until the music brought to the pictures is heard moving
     };
 
-    Ticks Due(std::int64_t frame) const;
     // The show's moment by the wall clock, on from the last moment the music told.
     Ticks WallMoment(Ticks now) const { return wall_moment_ + (now - wall_at_); }
     // Looks at the music's position; whether it has moved since it was last seen.
@@ -88,8 +97,5 @@ class FrameTimeline {
     Ticks wall_at_{};
     Ticks wall_moment_{};
 };
-
-// The show's timeline, shared by the pause and the console commands of a platform half.
-FrameTimeline& ShowTimeline();
 
 }  // namespace platform

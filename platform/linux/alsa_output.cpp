@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "audio_drivers.h"
-#include "frame_clock.h"
+#include "platform_half.h"
 
 namespace platform::audio {
 namespace {
@@ -113,8 +113,7 @@ class AlsaOutput final : public Output {
         if (snd_pcm_delay(pcm_, &queued) < 0) return;
         queued = std::clamp<snd_pcm_sframes_t>(queued, 0,
                                                static_cast<snd_pcm_sframes_t>(written_frames_));
-        ReportHeard(FramesTime(written_frames_ - static_cast<std::uint64_t>(queued)),
-                    frame_clock::Now(),
+        ReportHeard(FramesTime(written_frames_ - static_cast<std::uint64_t>(queued)), half::Now(),
                     state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_DRAINING);
     }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "audio_drivers.h"
-#include "frame_clock.h"
+#include "platform_half.h"
 
 namespace platform::audio {
 namespace {
@@ -164,8 +164,7 @@ class PulseOutput final : public Output {
         // What has been played, the server's and the sound card's latency taken off.
         if (!success || timing == nullptr || pa_stream_get_time(stream, &heard) != 0) return;
         output->heard_playing_ = timing->playing != 0;
-        output->ReportHeard(std::chrono::microseconds(heard), frame_clock::Now(),
-                            output->heard_playing_);
+        output->ReportHeard(std::chrono::microseconds(heard), half::Now(), output->heard_playing_);
     }
 
     bool ContextSettled() const {

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "console_command.h"
-#include "frame_pacing.h"
 #include "platform/api.h"
 #include "show_format.h"
+#include "show_time.h"
 #include "signal_cleanup.h"
 #include "terminal.h"
 
@@ -44,7 +44,7 @@ int system(const char* command) {
     using Verb = ConsoleCommand::Verb;
     if (parsed.verb == Verb::kClear && parsed.valid) {
         // The frame written since the last clear goes out at its moment, or not at all.
-        console::Clear(frame_clock::WaitForNextFrame());
+        console::Clear(TheShowTime().WaitForNextFrame());
         FlushOutput();
         return 0;
     }

@@ -1,10 +1,10 @@
 // The show's clock and wait on Linux.
 
-#include "frame_clock.h"
-
 #include <thread>
 
-namespace platform::frame_clock {
+#include "platform_half.h"
+
+namespace platform::half {
 
 using Clock = std::chrono::steady_clock;
 
@@ -17,4 +17,4 @@ void WaitUntil(FrameTimeline::Ticks due) {
         Clock::time_point(std::chrono::duration_cast<Clock::duration>(due)));
 }
 
-}  // namespace platform::frame_clock
+}  // namespace platform::half

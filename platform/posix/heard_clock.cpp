@@ -75,4 +75,11 @@ FrameTimeline::Music HeardClock::At(Ticks now) const {
     return {State::kPlaying, std::max(position, Ticks::zero())};
 }
 
+FrameTimeline::Ticks HeardClock::Where(Ticks now) const {
+    const FrameTimeline::Music music = At(now);
+    if (music.state == FrameTimeline::Music::State::kPlaying) return music.position;
+    std::lock_guard lock(mutex_);
+    return from_;
+}
+
 }  // namespace platform::audio

@@ -32,6 +32,9 @@ class HeardClock {
     void End();
 
     FrameTimeline::Music At(Ticks now) const;
+    // Where in the track the listener is at `now`: what is heard, or where it is to be heard
+    // from when nothing is yet.
+    Ticks Where(Ticks now) const;
 
   private:
     // How far the position runs on after a report that the output has not confirmed.

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "frame_clock.h"
 #include "mp3_decoder.h"
 #include "platform/api.h"
+#include "platform_half.h"
 #include "playback.h"
 
 namespace {
@@ -98,13 +98,21 @@ void KeepTimeWith(MCIDEVICEID device) {
     TheSlot().followed = device;
 }
 
-FrameTimeline::Music frame_clock::MusicNow() {
+FrameTimeline::Music half::MusicNow() {
     const Playback* playback = Find(TheSlot().followed);
     return playback != nullptr ? playback->Heard(Now()) : FrameTimeline::Music{};
 }
 
-void frame_clock::BringMusicTo(FrameTimeline::Ticks position) {
+void half::BringMusicTo(FrameTimeline::Ticks position) {
     if (Playback* playback = Find(TheSlot().followed)) playback->BringTo(position);
+}
+
+void half::PauseMusic() {
+    if (Playback* playback = Find(TheSlot().followed)) playback->Pause();
+}
+
+void half::ResumeMusic() {
+    if (Playback* playback = Find(TheSlot().followed)) playback->Resume();
 }
 
 }  // namespace platform

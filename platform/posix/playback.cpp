@@ -15,8 +15,8 @@
 
 #include "audio_output.h"
 #include "c_library.h"
-#include "frame_clock.h"
 #include "heard_clock.h"
+#include "platform_half.h"
 
 namespace platform::audio {
 namespace {
@@ -68,6 +68,8 @@ struct Playback::Player {
     // Where the track is to go on from, if it is; takes the request.
     std::optional<FrameTimeline::Ticks> TakeBring();
     bool BringPending();
+    // While paused, holds the thread; false when it is to stop.
+    bool WaitWhilePaused();
 
     int fd;
     std::unique_ptr<Mp3Decoder> decoder;
@@ -77,6 +79,9 @@ struct Playback::Player {
     bool open_settled = false;  // the output has opened, or failed to
     bool ended = true;          // the thread has ended
     std::optional<FrameTimeline::Ticks> bring_to;
+    // Paused: the output holds nothing, and the track is to go on from `paused_at`.
+    bool paused = false;
+    FrameTimeline::Ticks paused_at{};
     std::condition_variable changed;  // the open settled, or the thread ended
     HeardClock heard;
     std::vector<unsigned char> buffer;
@@ -112,20 +117,22 @@ void Playback::Launch(void (*body)(Player&)) {
     });
 }
 
-void Playback::Start() {
+void Playback::Start(FrameTimeline::Ticks from) {
     Stop();
     if (abandoned_ || !player_->decoder->SeekTo(FrameTimeline::Ticks::zero())) return;
     Player& player = *player_;
-    player.heard.Begin(frame_clock::Now());
+    player.heard.Begin(half::Now());
     {
         std::lock_guard lock(player.mutex);
         player.stopping = false;
         player.bring_to.reset();
+        player.paused = false;
         player.open_settled = player.output != nullptr;
         if (player.output != nullptr) {
             player.output->Resume();
             player.heard.Opened();
         }
+        if (from > FrameTimeline::Ticks::zero()) Bring(from);
     }
     Launch([](Player& p) { p.Run(); });
     std::unique_lock lock(player.mutex);
@@ -141,6 +148,7 @@ void Playback::Stop() {
     Player& player = *player_;
     std::unique_lock lock(player.mutex);
     player.stopping = true;
+    player.changed.notify_all();
     if (player.output != nullptr) player.output->Interrupt();
     if (player.changed.wait_for(lock, kStopWait, [&] { return player.ended; })) {
         lock.unlock();
@@ -155,11 +163,45 @@ void Playback::Stop() {
 
 void Playback::BringTo(FrameTimeline::Ticks position) {
     if (abandoned_) return;
+    {
+        std::lock_guard lock(player_->mutex);
+        if (player_->stopping) return;
+        if (!player_->ended) {
+            player_->paused = false;
+            Bring(position);
+            return;
+        }
+    }
+    // The track has played to its end: it plays again, from there.
+    Start(position);
+}
+
+void Playback::Pause() {
+    if (abandoned_) return;
     Player& player = *player_;
     std::lock_guard lock(player.mutex);
-    if (player.ended || player.stopping) return;
+    if (player.ended || player.stopping || player.paused) return;
+    player.paused = true;
+    player.paused_at = player.heard.Where(half::Now());
+    Bring(player.paused_at);
+}
+
+void Playback::Resume() {
+    if (abandoned_) return;
+    Player& player = *player_;
+    std::lock_guard lock(player.mutex);
+    if (player.ended || player.stopping || !player.paused) return;
+    player.paused = false;
+    // The track's time starts again now, from where it stood.
+    player.heard.Seek(player.paused_at, half::Now());
+    player.changed.notify_all();
+}
+
+void Playback::Bring(FrameTimeline::Ticks position) {
+    Player& player = *player_;
     player.bring_to = position;
-    player.heard.Seek(position, frame_clock::Now());
+    player.heard.Seek(position, half::Now());
+    player.changed.notify_all();
     if (player.output != nullptr) player.output->Interrupt();
 }
 
@@ -192,6 +234,12 @@ std::optional<FrameTimeline::Ticks> Playback::Player::TakeBring() {
     return to;
 }
 
+bool Playback::Player::WaitWhilePaused() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !paused || stopping || bring_to; });
+    return !stopping;
+}
+
 bool Playback::Player::BringPending() {
     std::lock_guard lock(mutex);
     return bring_to && !stopping;
@@ -211,6 +259,7 @@ void Playback::Player::Run() {
         if (const std::optional<FrameTimeline::Ticks> to = TakeBring()) {
             // What is queued goes, and the track goes on from there.
             if (!decoder->SeekTo(*to) || !out->Restart()) return;
+            if (!WaitWhilePaused()) return;
             out->Follow(&heard, *to);
             std::lock_guard lock(mutex);
             if (!bring_to) heard.Rejoined();

@@ -21,15 +21,21 @@ class Playback {
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
-    // Plays the whole track from the start on a thread of its own; returns once the output has
-    // opened, or failed to, or after a short wait for a slow sound server.
-    void Start();
+    // Plays the track from `from` (the start, unless told) to its end on a thread of its own;
+    // returns once the output has opened, or failed to, or after a short wait for a slow sound
+    // server.
+    void Start(FrameTimeline::Ticks from = {});
     // Returns when the track has played to its end (or the output failed).
     void Wait();
     // Ends the playing at once.
     void Stop();
-    // Makes the track being played go on from `position`, as soon as the output takes it.
+    // Makes the track being played go on from `position`, as soon as the output takes it; a track
+    // that has played to its end plays again from there.
     void BringTo(FrameTimeline::Ticks position);
+    // Stops the sound where the listener is, what is queued dropped; Resume goes on from there,
+    // and so does BringTo from where it is told.
+    void Pause();
+    void Resume();
 
     // What the listener hears of the track at `now`.
     FrameTimeline::Music Heard(FrameTimeline::Ticks now) const;
@@ -37,6 +43,8 @@ class Playback {
   private:
     struct Player;
 
+    // Asks the player's thread to go on from `position`; with the mutex held.
+    void Bring(FrameTimeline::Ticks position);
     // Runs `body` on the player's thread.
     void Launch(void (*body)(Player&));
 

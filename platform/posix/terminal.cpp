@@ -24,6 +24,7 @@ namespace {
 // Room for a frame and what follows it, so that a stream lets a frame go whole or not at all.
 constexpr std::size_t kStreamBuffer = 4 * show_format::kFrameCharacters;
 constexpr char kPrompt[] = "Press any key to continue . . . ";
+constexpr char kPausedNote[] = "Paused: space to go on";
 // Alternate screen, cursor hidden, no autowrap (so the last cell never scrolls the screen).
 constexpr char kEnterShow[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // End any open update, default colours, autowrap and cursor back, the user's own screen back.
@@ -70,6 +71,7 @@ bool CanAddressCursor() {
 class TerminalConsole {
   public:
     bool attached() const { return original_stdout_ != nullptr; }
+    bool takes_keys() const { return attached() && on_screen_ && has_input_mode_; }
 
     // Takes over standard output when it is a terminal; the stream then feeds the buffer.
     // Otherwise the stream holds a whole frame until the clear lets it go, or drops it.
@@ -105,6 +107,15 @@ class TerminalConsole {
         std::fflush(stdout);
         if (show) Present();
         buffer_.Clear();
+    }
+
+    void ShowPaused(bool paused) {
+        if (!attached() || !started_) return;
+        if (signal_cleanup::TakeContinued()) on_screen_ = false;
+        // Back from Ctrl-Z, or a new size: the picture again, the frame that is next.
+        if (!on_screen_ || terminal_resized) Present();
+        if (!on_screen_) return;
+        WriteAll(STDOUT_FILENO, painter_.Note(paused ? kPausedNote : ""));
     }
 
     // Leaves the show's screen; what the program wrote since the last clear (the closing
@@ -163,6 +174,8 @@ class TerminalConsole {
             has_input_mode_ = true;
             termios quiet = input_mode_;
             quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+            quiet.c_cc[VMIN] = 1;
+            quiet.c_cc[VTIME] = 0;
             signal_cleanup::SetInputModeRestore(STDIN_FILENO, input_mode_);
             tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
@@ -271,6 +284,14 @@ void Clear(bool show) {
         return;
     }
     std::fputc('\f', stdout);
+}
+
+bool TakesKeys() {
+    return Terminal().takes_keys();
+}
+
+void ShowPaused(bool paused) {
+    Terminal().ShowPaused(paused);
 }
 
 void Pause() {

@@ -17,4 +17,12 @@ void Clear(bool show);
 // "pause": the prompt, then one key (or one byte, or the end of input).
 void Pause();
 
+// Whether the viewer's keys are to be read from standard input: the show is on the terminal's
+// screen, in its own input mode (standard input is that terminal).
+bool TakesKeys();
+
+// Shows "Paused: space to go on" beside the picture where the terminal has room for it, or takes
+// it away; the screen put right first when the terminal changed size or was given back at Ctrl-Z.
+void ShowPaused(bool paused);
+
 }  // namespace platform::console

@@ -56,6 +56,7 @@ std::string TerminalPainter::Paint(const VirtualConsole& console) {
             static_cast<size_t>(rows),
             std::vector<CellColour>(static_cast<size_t>(columns), kConsoleColour));
         full_repaint_ = false;
+        note_width_ = 0;  // the clear took it away
     }
     CellColour pen = kConsoleColour;
     for (int r = 0; r < visible_rows; ++r) {
@@ -84,6 +85,34 @@ std::string TerminalPainter::Paint(const VirtualConsole& console) {
     }
     if (pen != kConsoleColour) out += colours_;
     if (!changed) return {};
+    out += kEndUpdate;
+    return out;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::string TerminalPainter::Note(const std::string& text) {
+    std::string out = kBeginUpdate;
+    out += colours_;
+    if (note_width_ > 0) {
+        MoveTo(out, note_row_, note_column_);
+        out.append(static_cast<size_t>(note_width_), ' ');
+        note_width_ = 0;
+    }
+    const int rows = static_cast<int>(shown_.size());
+    const int columns = rows > 0 ? static_cast<int>(shown_.front().size()) : 0;
+    const ConsolePlacement place = PlaceConsole(columns, rows, terminal_columns_, terminal_rows_);
+    const int width = std::min(static_cast<int>(text.size()), terminal_columns_);
+    if (width > 0 && place.top + rows < terminal_rows_) {
+        note_row_ = place.top + rows;
+        note_column_ = std::max(place.left + (columns - width) / 2, 0);
+        note_column_ = std::min(note_column_, terminal_columns_ - width);
+        note_width_ = width;
+        MoveTo(out, note_row_, note_column_);
+        out.append(text, 0, static_cast<size_t>(width));
+    }
     out += kEndUpdate;
     return out;
 }

@@ -26,6 +26,11 @@ class TerminalPainter {
     void RepaintAll() { full_repaint_ = true; }
     // The bytes that bring the terminal up to date with `console`; empty when nothing changed.
     std::string Paint(const VirtualConsole& console);
+    // The bytes that show `text` on one line centred below the picture last painted, where the
+    // terminal has a row to spare there (a centred picture has as much room above as below, or
+    // one row less). What such a line showed before is taken away first; an empty `text` only
+    // takes it away.
+    std::string Note(const std::string& text);
 
   private:
     // The SGR sequence that writes in `colour`.
@@ -38,6 +43,10 @@ class TerminalPainter {
     bool true_colour_ = false;
     std::vector<std::string> shown_;
     std::vector<std::vector<CellColour>> shown_colours_;
+    // Where the last line beside the picture is, and how wide; 0 wide: none.
+    int note_row_ = 0;
+    int note_column_ = 0;
+    int note_width_ = 0;
 };
 
 }  // namespace platform

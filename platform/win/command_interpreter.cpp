@@ -20,6 +20,10 @@ int system(const char* command) {
     }
     if (parsed.verb == ConsoleCommand::Verb::kPause) {
         show_console::Restore();
+        // The prompt waits for a key pressed after it appears, not one pressed during the show.
+        DWORD mode = 0;
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        if (GetConsoleMode(input, &mode)) FlushConsoleInputBuffer(input);
         std::fflush(nullptr);
         return std::system(command);
     }

@@ -1,5 +1,8 @@
 #include "console_painter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console_cells.h"
 #include "console_placement.h"
 
@@ -36,6 +39,28 @@ void ConsolePainter::Paint(HANDLE screen, const VirtualConsole& console) {
         }
     }
     WriteCells(screen, cells_, width, window, CellText::kCodePage);
+    window_ = window;
+    place_ = place;
+}
+
+void ConsolePainter::Note(HANDLE screen, const std::string& text) {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (cells_.empty() || !GetConsoleScreenBufferInfo(screen, &info) ||
+        std::memcmp(&info.srWindow, &window_, sizeof window_) != 0) {
+        return;
+    }
+    const int width = window_.Right - window_.Left + 1;
+    const int height = window_.Bottom - window_.Top + 1;
+    const int used = std::min(static_cast<int>(text.size()), width);
+    noted_ = cells_;
+    const int row = place_.top + place_.rows;
+    if (used > 0 && row < height) {
+        const int column = std::clamp(place_.left + (place_.columns - used) / 2, 0, width - used);
+        CHAR_INFO* out = &noted_[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                                 static_cast<size_t>(column)];
+        for (int c = 0; c < used; ++c) out[c].Char.AsciiChar = text[static_cast<size_t>(c)];
+    }
+    WriteCells(screen, noted_, width, window_, CellText::kCodePage);
 }
 
 }  // namespace platform

@@ -2,12 +2,11 @@
 // system's timer tick, 15.6 ms unless a program asks for better, which would put each frame up
 // to a tick late: the wait uses the timer of wait_timer.h instead.
 
-#include "frame_clock.h"
-
 #include "platform/api.h"
+#include "platform_half.h"
 #include "wait_timer.h"
 
-namespace platform::frame_clock {
+namespace platform::half {
 namespace {
 
 std::int64_t Frequency() {
@@ -42,4 +41,4 @@ void WaitUntil(FrameTimeline::Ticks due) {
     }
 }
 
-}  // namespace platform::frame_clock
+}  // namespace platform::half

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "device_close.h"
 #include "interrupt_gate.h"
 #include "platform/api.h"
 #include "show_console.h"
@@ -17,11 +18,13 @@ namespace {
 char track_file[MAX_PATH] = "";
 
 BOOL WINAPI OnConsoleControl(DWORD /*event*/) {
+    // A close the main thread is waiting in holds its turn at the gate: the process ends now.
+    device_close::EndIfClosing(STATUS_CONTROL_C_EXIT);
     // From here on the main thread leaves the console and the multimedia service alone.
     interrupt_gate::Close();
     show_console::RestoreAfterInterrupt();
     // The device holds the file open while it plays: close it first.
-    (mciSendCommandA)(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+    device_close::Close(MCI_ALL_DEVICE_ID, MCI_WAIT, 0, STATUS_CONTROL_C_EXIT);
     if (track_file[0] != '\0') DeleteFileA(track_file);
     ExitProcess(STATUS_CONTROL_C_EXIT);
     return TRUE;

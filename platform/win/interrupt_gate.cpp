@@ -1,5 +1,6 @@
 #include "interrupt_gate.h"
 
+#include "device_close.h"
 #include "platform/api.h"
 
 namespace platform {
@@ -40,6 +41,8 @@ MCIERROR SendMultimediaCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags
                                DWORD_PTR params) {
     const interrupt_gate::Turn turn;
     if (!turn) return MCIERR_INTERNAL;
+    // The main thread closes its device after the show, which has then ended as it should.
+    if (message == MCI_CLOSE) return device_close::Close(device, flags, params, 0);
     return (mciSendCommandA)(device, message, flags, params);
 }
 

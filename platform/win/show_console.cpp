@@ -8,13 +8,14 @@
 
 #include "console_cells.h"
 #include "console_painter.h"
-#include "frame_pacing.h"
 #include "interrupt.h"
 #include "interrupt_gate.h"
 #include "output_catch.h"
 #include "platform/api.h"
+#include "platform_half.h"
 #include "screen_snapshot.h"
 #include "show_format.h"
+#include "show_time.h"
 #include "virtual_console.h"
 #include "wait_timer.h"
 
@@ -190,7 +191,7 @@ void ColourCells(const unsigned char* colours, int columns, int rows) {
 void PresentFrame() {
     Prepare();
     // A frame the music has already passed is not drawn late, nor written to a stream.
-    const bool show = frame_clock::WaitForNextFrame();
+    const bool show = TheShowTime().WaitForNextFrame();
     if (show_screen != nullptr) {
         const interrupt_gate::Turn turn;
         if (!turn) return;
@@ -211,11 +212,21 @@ void PresentFrame() {
     }
 }
 
+bool TakesKeys() {
+    return show_screen != nullptr;
+}
+
+void ShowPaused(bool paused) {
+    if (show_screen == nullptr || !frame_shown) return;
+    const interrupt_gate::Turn turn;
+    if (turn) Painter().Note(show_screen, paused ? "Paused: space to go on" : "");
+}
+
 void Restore() {
     if (!prepared) return;
     if (show_screen != nullptr) {
         // The last frame stands for its whole period, as every other one does.
-        if (frame_shown) frame_clock::WaitForNextFrame();
+        if (frame_shown) TheShowTime().WaitForNextFrame();
         const interrupt_gate::Turn turn;
         if (!turn) return;
         ConsoleBuffer().Write(CaughtOutput().Take());
@@ -231,7 +242,7 @@ void Restore() {
         std::fflush(stdout);
     }
     std::fflush(stdout);
-    frame_clock::RestoreTimerResolution();
+    half::RestoreTimerResolution();
 }
 
 void RestoreAfterInterrupt() {
@@ -247,15 +258,15 @@ void RestoreAfterInterrupt() {
         std::fputs(errors_written.c_str(), stderr);
         std::fflush(stderr);
     }
-    frame_clock::RestoreTimerResolution();
+    half::RestoreTimerResolution();
 }
 
 }  // namespace platform::show_console
 
-namespace platform {
-
-void ColourCells(const unsigned char* colours, int columns, int rows) {
-    show_console::ColourCells(colours, columns, rows);
+void platform::half::ShowPaused(bool paused) {
+    show_console::ShowPaused(paused);
 }
 
-}  // namespace platform
+void platform::ColourCells(const unsigned char* colours, int columns, int rows) {
+    show_console::ColourCells(colours, columns, rows);
+}

@@ -25,6 +25,14 @@ void ColourCells(const unsigned char* colours, int columns, int rows);
 // shows it, or leaves it out when the music has already passed it; the next output replaces it.
 void PresentFrame();
 
+// Whether the viewer's keys are to be read from the console's input: the show is on its own
+// screen in a console window.
+bool TakesKeys();
+
+// Shows "Paused: space to go on" beside the picture where the window has room for it, or takes it
+// away.
+void ShowPaused(bool paused);
+
 // Before the pause at the end: the user's own screen back, with what the program wrote to
 // standard error during the show and what followed the last frame (the closing message) written
 // on it.

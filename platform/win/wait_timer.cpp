@@ -1,6 +1,6 @@
 #include "wait_timer.h"
 
-namespace platform::frame_clock {
+namespace platform::half {
 namespace {
 
 // Not in every toolchain's headers; the value is the system's.
@@ -39,4 +39,4 @@ void RestoreTimerResolution() {
     raised_resolution = false;
 }
 
-}  // namespace platform::frame_clock
+}  // namespace platform::half

@@ -5,7 +5,7 @@
 
 #include <platform/system_api.h>
 
-namespace platform::frame_clock {
+namespace platform::half {
 
 // Made on first use; null where no timer could be made.
 HANDLE WaitTimer();
@@ -13,4 +13,4 @@ HANDLE WaitTimer();
 // Gives back the finer timer resolution taken for the show's waits, where one was taken.
 void RestoreTimerResolution();
 
-}  // namespace platform::frame_clock
+}  // namespace platform::half

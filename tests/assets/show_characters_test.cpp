@@ -45,7 +45,7 @@ const SceneCharacters kScenes[] = {
     {showgen::StarfieldScene, "the star flight", kStrokesAndTones},
     {showgen::TunnelScene, "the tunnel", kStrokesAndTones},
     {showgen::DropScene, "the drop", kStrokesAndTones},
-    // Block letters are drawn in '#' with a '.' shadow.
+    // Block letters are drawn in '#'.
     {showgen::TitleScene, "the title", kStrokesAndTones},
     {showgen::CountdownScene, "the countdown", kStrokesAndTones},
     {showgen::StarTitleScene, "the title in the star", kStrokesAndTones},

@@ -14,11 +14,15 @@
 #include "terminal_painter.h"
 #include "virtual_console.h"
 
-// The player's pause and clear cost nothing here, so each input runs at full speed.
+// The player's pause and clear cost nothing here, so each input runs at full speed, and no key
+// moves the show.
 namespace platform {
 void Sleep(DWORD) {}
 int system(const char*) {
     return 0;
+}
+std::int64_t FrameAfter(std::int64_t frame) {
+    return frame + 1;
 }
 }  // namespace platform
 

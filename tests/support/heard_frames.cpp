@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -176,6 +177,18 @@ void TimedShow::Stop(std::chrono::milliseconds duration) {
     kill(-pid_, SIGCONT);
 }
 
+bool TimedShow::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+    const SteadyTime give_up = Clock::now() + timeout;
+    while (pending_.find(text) == std::string::npos && Clock::now() < give_up &&
+           ReadUntil(std::min(give_up, Clock::now() + 20ms))) {
+    }
+    return pending_.find(text) != std::string::npos;
+}
+
+void TimedShow::Signal(int signal_number) {
+    kill(-pid_, signal_number);
+}
+
 int TimedShow::Finish(std::chrono::milliseconds timeout) {
     const SteadyTime give_up = Clock::now() + timeout;
     while (Clock::now() < give_up && ReadUntil(std::min(give_up, Clock::now() + 50ms))) {
@@ -228,6 +241,35 @@ std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
         if (click.at < from || click.at >= until) continue;
         const int marked = index * every;
         // The first frame shown at or after the marked one.
+        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
+            return frame.frame >= marked;
+        });
+        if (shown == frames.end()) continue;
+        const double came_ms =
+            std::chrono::duration<double, std::milli>(shown->at - click.at).count() -
+            (shown->frame - marked) * period_ms;
+        offsets.push_back(-came_ms);
+    }
+    return offsets;
+}
+
+std::vector<double> ClickOffsetsSinceMove(const std::vector<TimedFrame>& frames,
+                                          const std::vector<HeardClick>& clicks, int every,
+                                          SteadyTime from, SteadyTime until) {
+    const double period_ms = show_format::kFrameSeconds * 1000;
+    const int cycle = every * fixture::kPitches;  // the frames between two clicks of one pitch
+    std::vector<double> offsets;
+    for (const HeardClick& click : clicks) {
+        if (click.at < from || click.at >= until) continue;
+        // The frame on the screen then, and the frame of the click's pitch nearest it.
+        const auto after = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
+            return frame.at > click.at;
+        });
+        if (after == frames.begin()) continue;
+        const int on_screen = std::prev(after)->frame;
+        const int first = click.pitch * every;
+        const int marked =
+            first + static_cast<int>(std::lround(double(on_screen - first) / cycle)) * cycle;
         const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
             return frame.frame >= marked;
         });

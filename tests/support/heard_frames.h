@@ -68,6 +68,11 @@ class TimedShow {
     void Hold(std::chrono::milliseconds duration);
     // Stops the program's process group for `duration`, then lets it go on.
     void Stop(std::chrono::milliseconds duration);
+    // Reads until what came after the last clear holds `text`, for `timeout` at most; whether it
+    // came.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout);
+    // Sends `signal_number` to the program's process group.
+    void Signal(int signal_number);
     // Reads to the end; the wait status.
     int Finish(std::chrono::milliseconds timeout);
 
@@ -94,5 +99,12 @@ class TimedShow {
 std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
                                  const std::vector<HeardClick>& clicks, int every, SteadyTime from,
                                  SteadyTime until = SteadyTime::max());
+
+// The same for a show that the viewer moved (paused, back, ahead): `frames` are those shown since
+// the last move, in order. Each click is told by its pitch and by the frame on the screen when it
+// was heard, so clicks of any part of the track can come in any order.
+std::vector<double> ClickOffsetsSinceMove(const std::vector<TimedFrame>& frames,
+                                          const std::vector<HeardClick>& clicks, int every,
+                                          SteadyTime from, SteadyTime until);
 
 }  // namespace test

@@ -111,4 +111,48 @@ TEST(TerminalPainter, NewTerminalSizeRepaintsEverythingAtTheNewPlace) {
     EXPECT_EQ(screen.Row(2).substr(10, 80), Frame('*').substr(0, 80));
 }
 
+// The pause line goes below the picture where there is a row to spare, never over it, else
+// nowhere; taking it away leaves the screen as the picture alone.
+struct NoteCase {
+    int columns, rows;  // terminal size
+    int row;            // where the line lands; -1: nowhere
+};
+
+void PrintTo(const NoteCase& n, std::ostream* os) {
+    *os << n.columns << "x" << n.rows;
+}
+
+class PainterNote : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(PainterNote, BesideThePictureOrNowhere) {
+    const NoteCase& n = GetParam();
+    const std::string text = "Paused: space to go on";
+    VirtualConsole console(80, 30);
+    TerminalPainter painter;
+    painter.SetTerminalSize(n.columns, n.rows);
+    test::Screen screen(n.columns, n.rows);
+    screen.Feed("\x1b[?7l");
+    console.Write(Frame('*'));
+    screen.Feed(painter.Paint(console));
+    const std::vector<std::string> picture = screen.updates().back();
+    screen.Feed(painter.Note(text));
+    for (int r = 0; r < n.rows; ++r) {
+        if (r == n.row) {
+            EXPECT_EQ(screen.Row(r).find(text), static_cast<size_t>((n.columns - 22) / 2));
+        } else {
+            EXPECT_EQ(screen.Row(r), picture[static_cast<size_t>(r)]) << "row " << r;
+        }
+    }
+    screen.Feed(painter.Note(""));
+    EXPECT_EQ(screen.updates().back(), picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PainterNote,
+                         testing::Values(NoteCase{100, 35, 32}, NoteCase{80, 31, 30},
+                                         NoteCase{80, 30, -1}, NoteCase{60, 20, -1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
 }  // namespace

@@ -776,6 +776,17 @@ void Note(Tally& tally, Seen seen, const std::vector<std::string>& screen) {
     if (tally.wrong.size() < 100) tally.wrong.push_back(shown);
 }
 
+// Takes the paused line off the screen, if it stands there; whether it did.
+bool TakePausedLine(std::vector<std::string>& screen) {
+    for (std::string& row : screen) {
+        const size_t at = row.find(kPausedLine);
+        if (at == std::string::npos) continue;
+        row.replace(at, kPausedLine.size(), kPausedLine.size(), ' ');
+        return true;
+    }
+    return false;
+}
+
 std::string WindowsPath(const std::string& path) {
     std::string out = "Z:" + path;
     std::replace(out.begin(), out.end(), '/', '\\');
@@ -786,8 +797,9 @@ std::string WindowsPath(const std::string& path) {
 
 Tally Watch(const VirtualDisplay& display, const Play& play) {
     Tally tally;
-    const std::vector<std::string> env{"WINEPREFIX=" + play.prefix, "WINEDEBUG=-all",
-                                       "DISPLAY=" + display.name()};
+    std::vector<std::string> env{"WINEPREFIX=" + play.prefix, "WINEDEBUG=-all",
+                                 "DISPLAY=" + display.name()};
+    env.insert(env.end(), play.env.begin(), play.env.end());
     auto key = [&](const std::string& keys) { Run({"xdotool", "key", keys}, env); };
     {
         std::ofstream lines(play.directory + "/earlier.txt", std::ios::binary);
@@ -939,7 +951,9 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
             break;
         }
         const std::string bytes = Run({"xwd", "-root", "-silent", "-display", display.name()}, {});
-        const std::vector<std::string> screen = reader->Read(ParseXwd(bytes));
+        const Clock::time_point shot_at = Clock::now();
+        std::vector<std::string> screen = reader->Read(ParseXwd(bytes));
+        const bool paused_line = TakePausedLine(screen);
         int frame = -1;
         Seen seen = Judge(screen, play.frames, &frame);
         const bool frame_text = seen == Seen::kFrame || seen == Seen::kTorn ||
@@ -982,6 +996,19 @@ Tally Watch(const VirtualDisplay& display, const Play& play) {
         }
         ++tally.screenshots;
         tally.any_frame_text |= frame_text;
+        tally.shots.push_back({shot_at, seen, frame, paused_line});
+        const size_t typed = tally.keys_typed.size();
+        if (typed < play.keys.size()) {
+            const Play::Press& press = play.keys[typed];
+            const bool due = press.at_frame >= 0
+                                 ? seen == Seen::kFrame && frame >= press.at_frame
+                                 : typed > 0 && Clock::now() - tally.keys_typed.back() >=
+                                                    std::chrono::milliseconds(press.after_ms);
+            if (due) {
+                key(press.key);
+                tally.keys_typed.push_back(Clock::now());
+            }
+        }
         switch (seen) {
             case Seen::kFrame:
                 last_frame_at = Clock::now();

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -132,6 +133,28 @@ struct Play {
     // Keeps the first screenshot from the show's middle frame on and the closing screen (xwd
     // bytes).
     bool keep_pictures = false;
+    // Keys typed into the window during the show (xdotool's names), in order, each once the one
+    // before it has been typed: at the first screenshot that shows frame `at_frame` or a later
+    // one whole, or `after_ms` after the key before.
+    struct Press {
+        std::string key;
+        int at_frame = -1;
+        int after_ms = 0;
+    };
+    std::vector<Press> keys;
+    // More of the program's environment (NAME=VALUE).
+    std::vector<std::string> env;
+};
+
+// The line a paused show writes beside its picture.
+inline constexpr std::string_view kPausedLine = "Paused: space to go on";
+
+// A screenshot judged while the show played.
+struct Shot {
+    std::chrono::steady_clock::time_point at;
+    Seen seen;
+    int frame;         // for a frame
+    bool paused_line;  // the paused line stood beside the picture (and was not judged with it)
 };
 
 struct Tally {
@@ -151,6 +174,8 @@ struct Tally {
     std::vector<std::string> wrong;     // every screen that was not right (the first 100)
     std::string after;                  // the screen after the key (or after Ctrl-C)
     std::string middle_picture, closing_picture;  // xwd, with keep_pictures
+    std::vector<Shot> shots;                      // each screenshot judged, in order
+    std::vector<std::chrono::steady_clock::time_point> keys_typed;  // when each of Play::keys was
     int cells_left = 0, cells_top = 0, cells_width = 0, cells_height = 0;  // in the pictures
     std::string Counts() const;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,13 +16,16 @@
 #include <string>
 #include <tuple>
 
+#include "heard_frames.h"
 #include "show_format.h"
+#include "sound_server.h"
 #include "temp_folder.h"
 #include "windows_builds.h"
 
 namespace {
 
 using console_window::Seen;
+using namespace std::chrono_literals;
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,6 +36,18 @@ const std::vector<std::string>& Frames40() {
     static const std::vector<std::string> frames =
         console_window::Frames(Read(windows::Fixture("frames40.txt")));
     return frames;
+}
+
+const std::vector<std::string>& Frames200() {
+    static const std::vector<std::string> frames =
+        console_window::Frames(Read(windows::Fixture("frames200.txt")));
+    return frames;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
 }
 
 // A screen of `columns` x `rows` with frame `index` laid at (top, left), blank elsewhere.
@@ -183,6 +199,92 @@ TEST_F(ConsoleWindow, CtrlCAtAnyMomentLeavesTheConsoleAsItWas) {
         EXPECT_FALSE(tally.any_frame_text) << tally.after;
         EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/2.mp3"));
     }
+}
+
+// The viewer's keys, in one run of the program in a window of 120x40 cells, with its music (a
+// click at every 8th frame's moment) into a private sound server: space holds the frame standing,
+// the paused line beside it and the music silent; space again goes on from that frame, so the
+// music held its place (had it played on, the pictures would come back 2 s later in the show);
+// q ends the show at once with the closing message and the prompt, and the key after the prompt
+// ends the program.
+TEST_F(ConsoleWindow, KeysPauseGoOnAndEndTheShow) {
+    using std::chrono::milliseconds;
+    SKIP_UNLESS_WINE_RUNS(windows::kX64);
+    test::SoundServer server;
+    test::TimedSinkRecording recording(server);
+    const auto display = console_window::VirtualDisplay::For(120, 40);
+    console_window::Play play = PlayOf(windows::kX64, {"120x40", 120, 40});
+    play.program = windows::Program(windows::kX64, "starshow_clicks200");
+    play.frames = Frames200();
+    play.show_seconds = play.frames.size() * show_format::kFrameSeconds;
+    play.env = {"PULSE_SERVER=" + server.address()};
+    constexpr int kPausedAt = 30;
+    constexpr auto kPause = 2s;
+    play.keys = {
+        {"space", kPausedAt}, {"space", -1, int(milliseconds(kPause).count())}, {"q", -1, 2500}};
+    const console_window::Tally tally = console_window::Watch(display, play);
+    const std::vector<test::HeardClick> clicks = recording.StopAndFindClicks();
+    ASSERT_EQ(tally.error, "") << tally.Counts();
+    ASSERT_EQ(tally.keys_typed.size(), play.keys.size()) << tally.Counts();
+    const auto paused = tally.keys_typed[0], resumed = tally.keys_typed[1],
+               ended = tally.keys_typed[2];
+    // The key takes a moment to reach the program, and a screenshot to be seen.
+    constexpr auto kSeen = 500ms;
+
+    // Each screenshot against what it should show; the first one wrong, for reading.
+    int at_key = -1, held = -1, held_shots = 0, moved = 0, without_line = 0, line_stayed = 0,
+        first_after = -1;
+    std::string first_wrong, timeline;
+    Clock::time_point first_after_at{}, closing_at{};
+    for (const console_window::Shot& shot : tally.shots) {
+        const std::string what = testing::PrintToString(Seconds(shot.at - paused)) +
+                                 " s after space: " + console_window::Name(shot.seen) + " " +
+                                 std::to_string(shot.frame) + (shot.paused_line ? ", paused" : "");
+        timeline += what + "\n";
+        if (shot.at < paused) at_key = shot.frame;
+        bool wrong = false;
+        if (shot.at > paused + kSeen && shot.at < resumed) {
+            if (held < 0) held = shot.frame;
+            ++held_shots;
+            if (shot.seen != Seen::kFrame || shot.frame != held) wrong = true, ++moved;
+            if (!shot.paused_line) wrong = true, ++without_line;
+        }
+        if (shot.at > resumed + kSeen && shot.paused_line) wrong = true, ++line_stayed;
+        if (wrong && first_wrong.empty()) first_wrong = what;
+        if (shot.at > resumed && first_after < 0 && shot.seen == Seen::kFrame &&
+            shot.frame != held) {
+            first_after = shot.frame;
+            first_after_at = shot.at;
+        }
+        if (shot.seen == Seen::kClosing && closing_at == Clock::time_point{}) closing_at = shot.at;
+    }
+    EXPECT_EQ(moved, 0) << "the frame did not stand through the pause; first wrong: "
+                        << first_wrong;
+    EXPECT_EQ(without_line, 0) << "no paused line beside the picture; first wrong: " << first_wrong;
+    EXPECT_EQ(line_stayed, 0) << "the paused line stayed; first wrong: " << first_wrong;
+    EXPECT_GE(held_shots, 3) << tally.Counts();
+    EXPECT_GE(held, kPausedAt) << "paused before the key";
+    // Within a second of the key, which a loaded machine takes a while to type and show.
+    EXPECT_LE(held, at_key + 16) << "the pause came late";
+    // Had the music played on through the pause, the show would go on 2 s (32 frames) later.
+    EXPECT_GT(first_after, held) << "the show did not go on; the screenshots:\n" << timeline;
+    EXPECT_LE(first_after, held + 12) << "the show went on from elsewhere: the music moved";
+    EXPECT_LE(first_after_at - resumed, 1s) << "the show did not go on at once";
+    ASSERT_NE(closing_at, Clock::time_point{}) << "no closing message with the prompt after q";
+    EXPECT_LE(closing_at - ended, 2s) << "q did not end the show at once";
+    EXPECT_TRUE(tally.earlier_lines_back) << tally.after;
+
+    // The sound: silent through the pause, and playing again after it.
+    int clicks_paused = 0, clicks_after = 0;
+    std::string heard;
+    for (const test::HeardClick& click : clicks) {
+        heard += " " + testing::PrintToString(Seconds(click.at - paused));
+        clicks_paused += click.at > paused + kSeen && click.at < resumed;
+        clicks_after += click.at > resumed + kSeen && click.at < ended;
+    }
+    EXPECT_EQ(clicks_paused, 0)
+        << "the music played on through the pause; clicks heard (s after space):" << heard;
+    EXPECT_GE(clicks_after, 1) << "the music did not go on; clicks heard (s after space):" << heard;
 }
 
 // What the user's screen held stands after the program, and so does what the program wrote on

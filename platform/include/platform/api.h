@@ -6,6 +6,8 @@
 
 #include <platform/system_api.h>
 
+#include <cstdint>
+
 namespace platform {
 
 // Runs one of the show's console commands: "mode con cols=80 lines=30", "color 0F", "cls" or
@@ -22,8 +24,14 @@ void ColourCells(const unsigned char* colours, int columns, int rows);
 
 // The pause after a frame has been written: `milliseconds`; none until the show's first frame
 // has been shown (it comes at once, or with the first sound), and none when the music has
-// already passed the frame and it will not be shown.
+// already passed the frame and it will not be shown. While the show plays in a terminal or a
+// console window, the pause and the clear answer the viewer's keys.
 void Sleep(DWORD milliseconds);
+
+// The frame the show goes on with after frame `frame` (counting from 0): the next one, unless
+// the viewer's keys have moved the show (back, ahead, to its start); -1 once the viewer has ended
+// it.
+std::int64_t FrameAfter(std::int64_t frame);
 
 // The show's pictures keep time with the track that `device` (opened and playing) plays: while
 // it is heard, each frame is shown at its moment in the music. Without one, or once it has ended,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "frames/projection.h"
-
 namespace showgen {
 
 BeatMove MoveOnBeat(int frame) {
@@ -27,27 +25,17 @@ void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed, doub
     }
 }
 
-void DrawWarpStars(Frame& frame, double travel, int count, double flare) {
-    // On the beat the flight surges: every streak stretches.
-    const double stretch = 1.45 + 0.25 * flare;
+void DrawStarStream(Frame& frame, double flown, int count) {
     for (int i = 0; i < count; ++i) {
-        const double x = Hash01(11, i) * 2 - 1, y = Hash01(12, i) * 2 - 1;
-        double z = Hash01(13, i) - travel;
-        z -= std::floor(z);
-        z = 0.04 + z * 0.96;
-        // Where it was a moment ago: the streak behind it.
-        const double z_behind = std::min(1.0, z * stretch);
-        const Point head = Project({x * 110, y * 70, z}, kCentre, 1);
-        const Point tail = Project({x * 110, y * 70, z_behind}, kCentre, 1);
-        const double cells = std::hypot((head.x - tail.x) / kColumn, (head.y - tail.y) / kRow);
-        if (cells < 2) {
-            frame.strokes.Mark(head, '.');
-            continue;
+        const int layer = i % 3;
+        const double speed = 5 + layer * 7;  // pixels a frame
+        const double y = std::fmod(Hash01(40, i) * 560 + flown * speed, 560.0) - 40;
+        const double x = Hash01(41, i) * Picture::kWidth;
+        if (layer < 2) {
+            frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');
+        } else {
+            frame.strokes.Line({x, y - kRow}, {x, y}, ':');
         }
-        // A trail of dots behind a bright head: lines in the strokes of their slopes would read
-        // as scratches.
-        frame.strokes.Line(tail, head, '.');
-        frame.strokes.Mark(head, cells > 4 ? '*' : '+');
     }
 }
 

@@ -84,10 +84,9 @@ inline double Hash01(uint32_t a, uint32_t b = 0) {
 void DrawStars(Picture& picture, const Moment& m, int count, uint32_t seed,
                double horizon = Picture::kHeight);
 
-// A flight through the stars, seen ahead: each star streams out of the vanishing point in the
-// middle, a dot far off and a streak that lengthens as it nears the edge. `travel` is how far
-// the flight has gone; `flare` (0 .. 1) lights the near stars' heads.
-void DrawWarpStars(Frame& frame, double travel, int count, double flare = 0);
+// Stars rushing down past a ship that climbs, `flown` frames' worth of the flight on: far ones
+// slow dots, nearer ones faster, and the nearest long streaks.
+void DrawStarStream(Frame& frame, double flown, int count);
 
 // Where a spark of a burst is `age` beats after it was thrown from `origin` along `angle`
 // (radians, 0 right, y down) at `speed` pixels a beat: the air slows it, and it falls ever

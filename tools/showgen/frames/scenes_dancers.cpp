@@ -192,43 +192,34 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // Four dancers, each in 19 columns; neighbours dance the routine a beat apart, mirrored.
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
-    // Searchlights from between the dancers sweep the sky, each a pair of dotted beams.
-    for (int k = 0; k < 3; ++k) {
-        const double a = -kPi / 2 + 0.55 * std::sin(m.local * kPi / 4 + k * 2.1);
-        const Point base = {(21 + 19 * k) * kColumn, floor - 20};
-        for (double spread : {-0.06, 0.06}) {
-            frame.strokes.Line(
-                {base.x + 200 * std::cos(a + spread), base.y + 200 * std::sin(a + spread)},
-                {base.x + 600 * std::cos(a + spread), base.y + 600 * std::sin(a + spread)}, '.');
-        }
-    }
-    // Fireworks: a shell bursts on every beat, high above the dancers, in a flash of rays; its
-    // sparks fly out in a ring, each trailing a tail, then fall, twinkle, fade and go out before
-    // they reach the dancers' heads.
+    // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
+    // high above the dancers: a flash, then a round burst of sparks, each a streak out from the
+    // middle with a bright head, which then fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = int(std::floor(m.local)) - 3; shot <= int(std::floor(m.local)); ++shot) {
+    for (int shot = int(std::floor(m.local)) - 2; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
-        const Point at = {80 + Hash01(60, shot) * 480, 50 + Hash01(61, shot) * 80};
-        if (age < 0.3) {
+        const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
+                          50 + Hash01(61, shot) * 80};
+        if (age < 0.25) {
             for (int k = 0; k < 8; ++k) {
                 const double a = k * kPi / 4;
-                frame.strokes.Line({at.x + 12 * std::cos(a), at.y + 12 * std::sin(a)},
-                                   {at.x + 40 * std::cos(a), at.y + 26 * std::sin(a)});
+                frame.strokes.Line({at.x + 10 * std::cos(a), at.y + 10 * std::sin(a)},
+                                   {at.x + 30 * std::cos(a), at.y + 20 * std::sin(a)});
             }
             frame.strokes.Mark(at, '*');
             continue;
         }
-        for (int k = 0; k < 16; ++k) {
-            const double a = k * 2 * kPi / 16 + shot;
-            const Point spark = SparkAt(at, a, 190, age, 70);
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * kPi / 6;
+            const Point spark = SparkAt(at, a, 200, age, 60);
             if (spark.y > heads) continue;
-            if (age < 1.8) {
-                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.3, 70), '.');
-                frame.strokes.Mark(SparkAt(at, a, 190, age - 0.15, 70), '+');
+            if (age < 1.5) {
+                frame.strokes.Line(SparkAt(at, a, 200, age * 0.55, 60), spark);
+                frame.strokes.Mark(spark, '*');
+            } else {
+                frame.strokes.Mark(spark, age < 2 ? ':' : '.');
             }
-            const bool lit = (m.frame + k) % 2 == 0;
-            frame.strokes.Mark(spark, age < 1.8 ? (lit ? '*' : '+') : age < 2.5 ? ':' : '.');
         }
     }
     for (int i = 0; i < 4; ++i) {

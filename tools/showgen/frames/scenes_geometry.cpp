@@ -29,13 +29,15 @@ double TunnelTravel(double beats) {
 // frame born far ahead on every beat that comes towards the viewer. The flight surges forward
 // on every beat, landing on the beat's frame. Near frames are drawn strong; far ones faint, in
 // dots; `brightness` (0 .. 1) lights the tunnel up from its far end.
-void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) {
+void DrawTunnel(Frame& frame, double beats, double brightness) {
     // Born this far away, gone this near: at a ring a beat, one leaves as the next is born.
     constexpr double kDepth = 8, kGone = 0.6;
     // Half the tunnel's width and height, in pixels at the depth of 1.
     constexpr double kHalfWidth = 330, kHalfHeight = 230;
-    const BeatMove move = MoveOnBeat(int(std::lround(beats * kFramesPerBeat)));
-    const double now = move.beat - 1 + move.progress;
+    // The flight surges a ring on at every beat and holds still between: any move at all
+    // redraws every ring's outline, so the moves are kept to the beat.
+    const int landed = int(std::lround(beats * kFramesPerBeat)) / kFramesPerBeat;
+    const double now = landed;
     const double travel = TunnelTravel(now);
     // The far end swings to a new place every four bars, so the tunnel bends.
     const double bend = std::floor(beats / 16);
@@ -65,7 +67,7 @@ void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) 
         }
         for (const auto& c : corners) art.Line(at(c[0], c[1], kGone), at(c[0], c[1], kDepth));
     }
-    for (int ring = move.beat - 40; ring <= move.beat; ++ring) {
+    for (int ring = landed - 40; ring <= landed; ++ring) {
         const double z = kDepth - (travel - TunnelTravel(ring));
         if (z <= kGone || z > kDepth) continue;
         const double light = brightness * (1 - z / kDepth) * Clamp01((z - kGone) * 2);
@@ -77,8 +79,6 @@ void DrawTunnel(Frame& frame, const Moment& m, double beats, double brightness) 
             art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
         }
     }
-    // The far end: the light at the end of the tunnel, brighter on the beat.
-    frame.picture.Glow(far, 24, (0.5 + 0.4 * Pulse(m, 2)) * brightness);
 }
 
 // Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
@@ -111,11 +111,12 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // A quarter of a turn on every beat, landed on the beat. Seen from a little above and never
-    // square on, it always shows its top and two sides: nine edges.
+    // An eighth of a turn on every beat, landed on the beat, one way and then back. Seen from a
+    // little above and never square on, it always shows its top and two sides: nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    double yaw = kPi / 8 + (move.beat - 1 + move.progress) * kPi / 4;
-    double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
+    auto pose = [](int beat) { return beat % 2 == 0 ? kPi / 8 : 3 * kPi / 8; };
+    double yaw = pose(move.beat - 1) + (pose(move.beat) - pose(move.beat - 1)) * move.progress;
+    double pitch = 0.34 + 0.06 * std::sin(m.local * kPi / 16);
     double size = 122 * (1 + 0.05 * Pulse(m));
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
@@ -204,14 +205,14 @@ void EqualizerScene(Frame& frame, const Moment& m) {
 
 void TunnelScene(Frame& frame, const Moment& m) {
     // The tunnel lights up as the build-up grows.
-    DrawTunnel(frame, m, m.local, 0.3 + 0.7 * std::pow(m.local / 56, 1.5));
+    DrawTunnel(frame, m.local, 0.55 + 0.45 * std::pow(m.local / 56, 1.5));
 }
 
 void CountdownScene(Frame& frame, const Moment& m) {
     // The tunnel races on underneath (the build-up's last two bars) and goes dark on the last,
     // silent beat.
     double dark = 1 - EaseInOut(m.local - 7);
-    DrawTunnel(frame, m, m.local + 56, dark);
+    DrawTunnel(frame, m.local + 56, dark);
     // 4, 3, 2, 1: a digit every two beats, landing big on its beat and settling.
     int step = std::min(3, int(m.local / 2));
     const std::string digit(1, char('4' - step));
@@ -290,7 +291,7 @@ void StarTitleScene(Frame& frame, const Moment& m) {
         art.Line(a, b);
         art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
     }
-    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, 1);
+    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, kTitleGap);
 }
 
 }  // namespace showgen

@@ -95,44 +95,32 @@ void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
 }  // namespace
 
 void StarfieldScene(Frame& frame, const Moment& m) {
-    // Seen from a ship's cockpit: more stars join as the pads swell, and the flight surges on
-    // the beat.
-    DrawWarpStars(frame, m.beat() * 0.03, 44 + int(m.local * 2), Pulse(m));
-    LineArt& art = frame.strokes;
-    // The dashboard under the windscreen.
-    const double dash = 400;
-    const std::vector<Point> board = {
-        {0, dash + 24}, {kCentre.x, dash - 8}, {640, dash + 24}, {640, 480}, {0, 480}};
-    art.Fill(board, ' ');
-    art.Line(board[0], board[1]);
-    art.Line(board[1], board[2]);
-    // Its lights blink in turn, a step on every beat.
-    const int beat = int(std::floor(m.beat()));
-    for (int k = 0; k < 10; ++k) {
-        const double x = 120 + k * 44;
-        art.Mark({x, dash + 48}, (beat + k) % 3 == 0 ? '*' : (beat + k) % 3 == 1 ? '+' : '.');
-    }
-    art.Fill(
-        {{kCentre.x - 60, dash + 16},
-         {kCentre.x + 60, dash + 16},
-         {kCentre.x + 60, dash + 64},
-         {kCentre.x - 60, dash + 64}},
-        [&](int col, int row) { return Hash01(uint32_t(col + row * 80), beat) < 0.5 ? '=' : '-'; });
+    // The show opens on its rocket climbing through the stars: it rises into view a step on
+    // every beat over the first two bars, landing on the beat, then rides on, bobbing a little,
+    // stars rushing down past it; its engine kicks on the beat.
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double stepped = move.beat - 1 + move.progress - (m.beat() - m.local);
+    DrawStarStream(frame, stepped * kFramesPerBeat, 60 + int(m.local * 2));
+    const double rise = 500 - 380 * EaseOut(stepped / 8) + 8 * std::cos(stepped * kPi / 2);
+    DrawRocket(frame, {kCentre.x, rise}, 250, Pulse(m, 3));
 }
 
 void TitleScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
-    DrawWarpStars(frame, m.beat() * 0.03, 70);
+    // The flight goes on under it, surging on the beat.
+    const BeatMove move = MoveOnBeat(m.frame);
+    DrawStarStream(frame, (move.beat - 1 + move.progress) * kFramesPerBeat, 80);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
     frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
-                        1);
+                        kTitleGap);
     frame.text.Reserve(4, 6, 76, 23);
     if (m.local >= 8) {
-        double reach = 290 * EaseOut((m.local - 8) / 8);
-        p.Line({kCentre.x - reach, 388}, {kCentre.x + reach, 388}, 6, 0.9);
-        p.Glow({kCentre.x - reach, 388}, 14, 0.6 * Pulse(m, 3));
-        p.Glow({kCentre.x + reach, 388}, 14, 0.6 * Pulse(m, 3));
+        // It runs out a step on every beat.
+        const double reach = 290 * EaseOut((std::floor(m.local) - 7) / 8);
+        frame.strokes.Line({kCentre.x - reach, 388}, {kCentre.x + reach, 388}, '=');
+        const char spark = Pulse(m, 3) > 0.5 ? '*' : '+';
+        frame.strokes.Mark({kCentre.x - reach, 388}, spark);
+        frame.strokes.Mark({kCentre.x + reach, 388}, spark);
     }
 }
 
@@ -182,28 +170,22 @@ void PlanetScene(Frame& frame, const Moment& m) {
                     c.y + (k == 0 ? 90 : -110) * depth * 0.8 - 30 * std::cos(a)};
         bool hidden = depth < 0 && std::hypot(at.x - c.x, at.y - c.y) < r + 10;
         if (hidden) continue;
-        double size = (k == 0 ? 16 : 24) * (1 + 0.3 * depth);
-        DrawGlobe(frame, at, size, [&](double px, double py) {
-            double dx = (px - at.x) / size + 0.4, dy = (py - at.y) / size + 0.3;
-            return 0.95 - 0.6 * std::min(1.0, std::sqrt(dx * dx + dy * dy));
-        });
+        // A moon is a small bright ball: at its size an outline would only tangle.
+        const double size = (k == 0 ? 12 : 18) * (1 + 0.3 * depth);
+        std::vector<Point> ball;
+        for (int i = 0; i < 12; ++i) {
+            const double b = 2 * kPi * i / 12;
+            ball.push_back({at.x + 1.6 * size * std::cos(b), at.y + size * std::sin(b)});
+        }
+        frame.strokes.Fill(ball, '@');
+        frame.strokes.Mark(at, '@');
     }
 }
 
 void RocketScene(Frame& frame, const Moment& m) {
     Picture& p = frame.picture;
     // The rocket climbs: stars rush down past it, the near ones faster and longer.
-    for (int i = 0; i < 36; ++i) {
-        const int layer = i % 3;
-        const double speed = 5 + layer * 7;  // pixels a frame
-        double y = std::fmod(Hash01(40, i) * 560 + m.frame * speed, 560.0) - 40;
-        const double x = Hash01(41, i) * Picture::kWidth;
-        if (layer < 2) {
-            frame.strokes.Mark({x, y}, layer == 0 ? '.' : '\'');
-        } else {
-            frame.strokes.Line({x, y - kRow}, {x, y}, ':');
-        }
-    }
+    DrawStarStream(frame, m.frame, 36);
     // It weaves a step on every beat, landing on it, and its engine kicks.
     const BeatMove move = MoveOnBeat(m.frame);
     const double weave = move.beat - 1 + move.progress - (m.beat() - m.local);
@@ -234,8 +216,10 @@ void NightScene(Frame& frame, const Moment& m) {
     // The moon rises out of the sea over the eight bars: a bright disc with dark seas on its
     // face, no outline.
     LineArt& art = frame.strokes;
-    const double rise = EaseInOut(m.local / 30);
-    const Point moon = {420, 380 - 290 * rise};
+    // The moon, the sea's swell and the light on it move a step on every beat.
+    const double beat = std::floor(m.local);
+    const double rise = EaseInOut(beat / 30);
+    const Point moon = {420, 350 - 260 * rise};
     constexpr double kMoon = 64;
     p.Glow(moon, 90, 0.2 * rise);
     std::vector<Point> disc;
@@ -257,26 +241,26 @@ void NightScene(Frame& frame, const Moment& m) {
     art.Line({0, kHorizon}, {640, kHorizon}, '_');
     for (int k = 0; k < 40; ++k) {
         const double row = 1 + Hash01(90, k) * 8;
-        const double x = std::fmod(Hash01(91, k) * 640 + m.frame * (0.6 + row * 0.15), 640.0);
+        const double x = std::fmod(Hash01(91, k) * 640 + beat * (5 + row * 1.2), 640.0);
         art.Mark({x, kHorizon + row * kRow}, '~');
         art.Mark({x + kColumn, kHorizon + row * kRow}, '~');
     }
     for (int row = 0; row < 9; ++row) {
         const double y = kHorizon + 8 + row * 16;
         const double half = (18 + row * 9) * rise;
-        const double sway = 14 * std::sin(m.local * 0.9 + row * 0.7);
+        const double sway = 14 * std::sin(beat * 0.9 + row * 0.7);
         if (half < kColumn) continue;
         art.Line({moon.x - half + sway, y}, {moon.x + half + sway, y},
-                 Pulse(m, 4) > 0.5 ? '=' : '-');
+                 int(beat) % 2 != 0 ? '=' : '-');
     }
     // A ripple rings out from the shore on every bar.
-    const double since_bar = std::fmod(m.local, 4.0);
+    const double since_bar = std::fmod(beat, 4.0);
     const double r = 20 + since_bar * 40;
     for (int k = 0; k < 24 && since_bar < 3; ++k) {
         const double a0 = 2 * kPi * k / 24, a1 = 2 * kPi * (k + 1) / 24;
         art.Line({130 + 2 * r * std::cos(a0), 420 + 0.3 * r * std::sin(a0)},
                  {130 + 2 * r * std::cos(a1), 420 + 0.3 * r * std::sin(a1)},
-                 since_bar < 1.5 ? 0 : '.');
+                 since_bar < 2 ? 0 : '.');
     }
 }
 

@@ -66,15 +66,10 @@ int TextLayer::PutBlock(std::string_view text, int top_row,
         }
         x += gap;
     }
-    // A shadow down and to the right of the ink lifts the letters off the picture.
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kColumns; ++col) {
-            if (ink[size_t(row * kColumns + col)]) {
-                Set(col, row, '#');
-            } else if (row > 0 && col > 0 && ink[size_t((row - 1) * kColumns + col - 1)]) {
-                Set(col, row, '.');
-            }
-        }
+    // Ink alone, a clear column between letters: a shadow would fill the gaps and run the
+    // letters together.
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (ink[size_t(cell)]) Set(cell % kColumns, cell / kColumns, '#');
     }
     return width;
 }

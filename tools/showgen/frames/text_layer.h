@@ -20,8 +20,7 @@ class TextLayer {
 
     // Block letters centred on the screen's middle column with their top on `top_row`: glyph
     // pixel column i is `widths[i]` cells wide, every pixel `pixel_h` rows high, `gap` columns
-    // between letters. Ink is '#', with a light shadow of '.' down and to the right. Returns the
-    // width in columns.
+    // between letters, in '#'. Returns the width in columns.
     int PutBlock(std::string_view text, int top_row, const std::array<int, kGlyphWidth>& widths,
                  int pixel_h, int gap);
     static int BlockWidth(std::string_view text, const std::array<int, kGlyphWidth>& widths,
@@ -42,7 +41,9 @@ class TextLayer {
     bool any_ = false;
 };
 
-// The title's letters: stems two columns wide, seven pixels two rows high each.
-inline constexpr std::array<int, kGlyphWidth> kTitleWidths = {2, 1, 2, 1, 2};
+// The title's letters: outer stems two columns wide, seven pixels two rows high each, and two
+// clear columns between letters so that they stand apart.
+inline constexpr std::array<int, kGlyphWidth> kTitleWidths = {2, 1, 1, 1, 2};
+inline constexpr int kTitleGap = 2;
 
 }  // namespace showgen
