@@ -206,11 +206,13 @@ TEST(MadeProgram, InColourPlaysItsColoursInATerminal) {
         test::ColouredScreen shown;
         for (int i = 0; i < 200; ++i) {
             shown = test::ParseCapture(tmux("capture-pane -p -e -t 0"), kColumns);
-            if (shown.rows.size() >= size_t(kRows) &&
-                shown.rows[0] + shown.rows[1] ==
-                    text.substr(0, kColumns) + text.substr(kLineBytes, kColumns)) {
-                break;
+            // The whole frame, not a part of its first paint.
+            bool whole = shown.rows.size() >= size_t(kRows);
+            for (int r = 0; whole && r < kRows; ++r) {
+                whole = shown.rows[size_t(r)].substr(0, kColumns) ==
+                        text.substr(size_t(r) * kLineBytes, kColumns);
             }
+            if (whole) break;
             std::this_thread::sleep_for(50ms);
         }
         ASSERT_GE(shown.rows.size(), size_t(kRows));

@@ -4,9 +4,15 @@
 #include <sstream>
 
 namespace test {
+namespace {
+
+// Each pane has a server of its own: a new one never meets the last one still ending.
+int panes = 0;
+
+}  // namespace
 
 TmuxPane::TmuxPane(const std::string& folder, const std::string& command, int columns, int rows)
-    : socket_(folder + "/tmux-socket") {
+    : socket_(folder + "/tmux-" + std::to_string(++panes)) {
     std::string quoted = "'";
     for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     Run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
