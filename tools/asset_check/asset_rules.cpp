@@ -4,8 +4,8 @@
 #include "show_format.h"
 
 using show_format::kColumns;
-using show_format::kFrameColourBytes;
 using show_format::kFrameBytes;
+using show_format::kFrameColourBytes;
 using show_format::kLineBytes;
 
 std::optional<AssetFault> CheckFramesText(std::string_view bytes) {
