@@ -116,7 +116,7 @@ void CubeScene(Frame& frame, const Moment& m) {
     BeatMove move = MoveOnBeat(m.frame);
     auto pose = [](int beat) { return beat % 2 == 0 ? kPi / 8 : 3 * kPi / 8; };
     double yaw = pose(move.beat - 1) + (pose(move.beat) - pose(move.beat - 1)) * move.progress;
-    double pitch = 0.34 + 0.06 * std::sin(m.local * kPi / 16);
+    double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
     double size = 122 * (1 + 0.05 * Pulse(m));
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
