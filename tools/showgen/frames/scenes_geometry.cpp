@@ -6,6 +6,8 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "frames/projection.h"
 #include "frames/scenes.h"
@@ -104,6 +106,17 @@ std::vector<Point> StarOutline(double radius) {
     return star;
 }
 
+// Where a die's `count` spots lie on its face, each way from -1 to 1.
+std::vector<std::pair<double, double>> DiePips(int count) {
+    constexpr double k = 0.5;
+    std::vector<std::pair<double, double>> pips;
+    if (count % 2 == 1) pips.push_back({0, 0});
+    if (count >= 2) pips.insert(pips.end(), {{-k, -k}, {k, k}});
+    if (count >= 4) pips.insert(pips.end(), {{-k, k}, {k, -k}});
+    if (count == 6) pips.insert(pips.end(), {{-k, 0}, {k, 0}});
+    return pips;
+}
+
 }  // namespace
 
 void CubeScene(Frame& frame, const Moment& m) {
@@ -129,9 +142,13 @@ void CubeScene(Frame& frame, const Moment& m) {
     struct Shown {
         std::vector<Point> outline;
         double light;
+        int pips;
     };
+    // Spotted as a die, so that it reads as a cube even in a still: opposite faces add up to 7.
+    static constexpr std::array<int, 6> kPips = {1, 6, 2, 5, 3, 4};
     std::vector<Shown> shown;
-    for (const auto& face : kFaces) {
+    for (size_t f = 0; f < kFaces.size(); ++f) {
+        const auto& face = kFaces[f];
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
         // The faces are wound so that this normal points into the cube.
@@ -141,7 +158,7 @@ void CubeScene(Frame& frame, const Moment& m) {
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
         // Lit from above and the upper left.
-        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length});
+        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length, kPips[f]});
     }
     // Each face one clearly different tone, the brightest facing the light, the darkest
     // turned from it; then all the edges in strokes.
@@ -151,9 +168,23 @@ void CubeScene(Frame& frame, const Moment& m) {
     for (size_t k = 0; k < shown.size(); ++k) {
         frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
     }
-    for (const Shown& face : shown) {
-        for (size_t k = 0; k < 4; ++k)
-            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const Shown& face = shown[k];
+        for (size_t i = 0; i < 4; ++i)
+            frame.strokes.Line(face.outline[i], face.outline[(i + 1) % 4]);
+        // Its spots, laid on the face in perspective: dark holes in the brightest face, bright
+        // in the others.
+        const char spot = k == 0 ? ' ' : '@';
+        for (const auto& [u, v] : DiePips(face.pips)) {
+            const double a = (u + 1) / 2, b = (v + 1) / 2;
+            const std::vector<Point>& q = face.outline;
+            const Point at = {(1 - a) * (1 - b) * q[0].x + a * (1 - b) * q[1].x + a * b * q[2].x +
+                                  (1 - a) * b * q[3].x,
+                              (1 - a) * (1 - b) * q[0].y + a * (1 - b) * q[1].y + a * b * q[2].y +
+                                  (1 - a) * b * q[3].y};
+            frame.strokes.Mark(at, spot);
+            frame.strokes.Mark({at.x + kColumn, at.y}, spot);
+        }
     }
 }
 
