@@ -6,8 +6,6 @@
 #include <numbers>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "frames/projection.h"
 #include "frames/scenes.h"
@@ -106,17 +104,6 @@ std::vector<Point> StarOutline(double radius) {
     return star;
 }
 
-// Where a die's `count` spots lie on its face, each way from -1 to 1.
-std::vector<std::pair<double, double>> DiePips(int count) {
-    constexpr double k = 0.5;
-    std::vector<std::pair<double, double>> pips;
-    if (count % 2 == 1) pips.push_back({0, 0});
-    if (count >= 2) pips.insert(pips.end(), {{-k, -k}, {k, k}});
-    if (count >= 4) pips.insert(pips.end(), {{-k, k}, {k, -k}});
-    if (count == 6) pips.insert(pips.end(), {{-k, 0}, {k, 0}});
-    return pips;
-}
-
 }  // namespace
 
 void CubeScene(Frame& frame, const Moment& m) {
@@ -124,11 +111,10 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // An eighth of a turn on every beat, landed on the beat, one way and then back. Seen from a
-    // little above and never square on, it always shows its top and two sides: nine edges.
+    // A quarter of a turn on every beat, landed on the beat. Seen from a little above and never
+    // square on when it lands, it shows its top and two sides: nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    auto pose = [](int beat) { return beat % 2 == 0 ? kPi / 8 : 3 * kPi / 8; };
-    double yaw = pose(move.beat - 1) + (pose(move.beat) - pose(move.beat - 1)) * move.progress;
+    double yaw = kPi / 8 + (move.beat - 1 + move.progress) * kPi / 4;
     double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
     double size = 122 * (1 + 0.05 * Pulse(m));
     std::array<Vec3, 8> turned;
@@ -142,13 +128,9 @@ void CubeScene(Frame& frame, const Moment& m) {
     struct Shown {
         std::vector<Point> outline;
         double light;
-        int pips;
     };
-    // Spotted as a die, so that it reads as a cube even in a still: opposite faces add up to 7.
-    static constexpr std::array<int, 6> kPips = {1, 6, 2, 5, 3, 4};
     std::vector<Shown> shown;
-    for (size_t f = 0; f < kFaces.size(); ++f) {
-        const auto& face = kFaces[f];
+    for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
         // The faces are wound so that this normal points into the cube.
@@ -158,7 +140,7 @@ void CubeScene(Frame& frame, const Moment& m) {
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
         // Lit from above and the upper left.
-        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length, kPips[f]});
+        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length});
     }
     // Each face one clearly different tone, the brightest facing the light, the darkest
     // turned from it; then all the edges in strokes.
@@ -168,23 +150,9 @@ void CubeScene(Frame& frame, const Moment& m) {
     for (size_t k = 0; k < shown.size(); ++k) {
         frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
     }
-    for (size_t k = 0; k < shown.size(); ++k) {
-        const Shown& face = shown[k];
-        for (size_t i = 0; i < 4; ++i)
-            frame.strokes.Line(face.outline[i], face.outline[(i + 1) % 4]);
-        // Its spots, laid on the face in perspective: dark holes in the brightest face, bright
-        // in the others.
-        const char spot = k == 0 ? ' ' : '@';
-        for (const auto& [u, v] : DiePips(face.pips)) {
-            const double a = (u + 1) / 2, b = (v + 1) / 2;
-            const std::vector<Point>& q = face.outline;
-            const Point at = {(1 - a) * (1 - b) * q[0].x + a * (1 - b) * q[1].x + a * b * q[2].x +
-                                  (1 - a) * b * q[3].x,
-                              (1 - a) * (1 - b) * q[0].y + a * (1 - b) * q[1].y + a * b * q[2].y +
-                                  (1 - a) * b * q[3].y};
-            frame.strokes.Mark(at, spot);
-            frame.strokes.Mark({at.x + kColumn, at.y}, spot);
-        }
+    for (const Shown& face : shown) {
+        for (size_t k = 0; k < 4; ++k)
+            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
     }
 }
 
