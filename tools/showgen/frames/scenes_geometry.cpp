@@ -39,10 +39,10 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     const int landed = int(std::lround(beats * kFramesPerBeat)) / kFramesPerBeat;
     const double now = landed;
     const double travel = TunnelTravel(now);
-    // The far end swings to a new place every four bars, so the tunnel bends.
-    const double bend = std::floor(beats / 16);
-    const Point far = {kCentre.x + 50 * std::sin(bend * 2.1),
-                       kCentre.y + 25 * std::cos(bend * 1.3)};
+    // The far end swings a step on every beat, so the tunnel bends as it is flown: at a ring a
+    // beat it would otherwise look the same beat after beat.
+    const Point far = {kCentre.x + 60 * std::sin(landed * 0.37),
+                       kCentre.y + 30 * std::cos(landed * 0.23)};
     // A point of the tunnel's cross-section (-1 .. 1 each way) at depth z.
     auto at = [&](double u, double v, double z) {
         const double near = 1 / z;
