@@ -104,6 +104,22 @@ std::vector<Point> StarOutline(double radius) {
     return star;
 }
 
+// Fills `star` (its points `radius` pixels out) with waves of light that run out from its heart,
+// `bands` of them from the heart to a point, a band further out every frame; `core`, when not 0,
+// is the heart's own character.
+void Blaze(LineArt& art, const std::vector<Point>& star, double radius, int frame, double bands,
+           std::string_view ramp, char core) {
+    const int n = int(ramp.size());
+    art.Fill(star, [&](int col, int row) {
+        const double d =
+            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            radius;
+        if (core != 0 && d < 0.15) return core;
+        const int band = int(d * bands) - frame;
+        return ramp[size_t(((band % n) + n) % n)];
+    });
+}
+
 }  // namespace
 
 void CubeScene(Frame& frame, const Moment& m) {
@@ -244,22 +260,15 @@ void DropScene(Frame& frame, const Moment& m) {
     // Upright, as a star is drawn, it grows out of the middle and beats.
     const double radius = 30 + 160 * EaseOut(m.local / 3) * (1 + 0.1 * Pulse(m));
     const std::vector<Point> star = StarOutline(radius);
-    // It blazes: waves of light run out from its heart, a band every frame.
-    constexpr std::string_view kHot = "@%#*+";
-    art.Fill(star, [&](int col, int row) {
-        const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
-            radius;
-        const int band = int(d * 12) - m.frame;
-        return d < 0.15 ? '@' : kHot[size_t(((band % 5) + 5) % 5)];
-    });
+    // It blazes, white hot at its heart.
+    Blaze(art, star, radius, m.frame, 12, "@%#*+", '@');
     for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
     LineArt& art = frame.strokes;
-    // Sparks stream out from behind the title, rays turn, and a star's rim turns around it a
-    // step on every beat.
+    // Sparks stream out from behind the title, rays turn a step on every beat, and a star stands
+    // around it.
     const BeatMove move = MoveOnBeat(m.frame);
     DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
     for (int i = 0; i < 100; ++i) {
@@ -274,16 +283,8 @@ void StarTitleScene(Frame& frame, const Moment& m) {
     }
     const double radius = 225 * (1 + 0.05 * Pulse(m));
     const std::vector<Point> star = StarOutline(radius);
-    // Its body glows in rings of light running outwards, a band every frame, dimmer than the
-    // drop's so the title stands out.
-    constexpr std::string_view kGlow = ":+*+:.";
-    art.Fill(star, [&](int col, int row) {
-        const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
-            radius;
-        const int band = int(d * 16) - m.frame;
-        return kGlow[size_t(((band % 6) + 6) % 6)];
-    });
+    // It glows dimmer than the drop's star, so the title stands out.
+    Blaze(art, star, radius, m.frame, 16, ":+*+:.", 0);
     // The rim in double strokes, bright on the beat.
     for (size_t i = 0; i < star.size(); ++i) {
         const Point a = star[i], b = star[(i + 1) % star.size()];
