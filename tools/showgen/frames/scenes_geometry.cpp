@@ -127,19 +127,22 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // A quarter of a turn on every beat, landed on the beat. Seen from a little above and never
-    // square on when it lands, it shows its top and two sides: nine edges.
+    // A quarter of a turn on every beat, landed on the beat, so that it lands square on each
+    // time. Drawn as a box is drawn by hand: its front face flat on, its depth going up and to
+    // the right, which shows the top, the front and a side, nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    double yaw = kPi / 8 + (move.beat - 1 + move.progress) * kPi / 4;
-    double pitch = 0.5 + 0.1 * std::sin(m.local * kPi / 16);
-    double size = 122 * (1 + 0.05 * Pulse(m));
+    double yaw = (move.beat - 1 + move.progress) * kPi / 2;
+    double size = 105 * (1 + 0.05 * Pulse(m));
+    // Where one unit of depth moves a point on the screen, in units of `size`.
+    constexpr double kDepthX = 0.32, kDepthY = 0.64;
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
     for (int i = 0; i < 8; ++i) {
         turned[size_t(i)] =
-            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, pitch);
+            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, 0);
         const Vec3 v = turned[size_t(i)];
-        corners[size_t(i)] = Project({v.x * size, v.y * size, v.z + 14}, kCentre, 13.0);
+        corners[size_t(i)] = {kCentre.x - 30 + (v.x + kDepthX * v.z) * size,
+                              kCentre.y + 30 + (v.y - kDepthY * v.z) * size};
     }
     struct Shown {
         std::vector<Point> outline;
@@ -149,10 +152,11 @@ void CubeScene(Frame& frame, const Moment& m) {
     for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
-        // The faces are wound so that this normal points into the cube.
+        // The faces are wound so that this normal points into the cube; a face shows when it
+        // points against the line of sight, (-kDepthX, kDepthY, 1).
         Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (n.z < 1e-9) continue;  // facing away, or edge on
+        if (-kDepthX * n.x + kDepthY * n.y + n.z < 1e-9) continue;  // facing away, or edge on
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
         // Lit from above and the upper left.
