@@ -26,17 +26,10 @@ import tempfile
 import time
 import unittest
 
-ROWS, COLUMNS, LINE_BYTES = 30, 80, 82
-FRAMES_PER_SECOND = 3553 / 219
-CLOSING = "That was Starshow. Thanks for watching!\nPress any key to continue . . ."
-REFUSED = "The browser did not let the music play: press a key or tap to try again"
-NO_UNPACKING = "This browser cannot unpack the show (no DecompressionStream): try a newer one"
+from page_words import (CLOSING, COLUMNS, FRAMES_PER_SECOND, LINE_BYTES, NO_UNPACKING,
+                        REFUSED, ROWS, START, skip)
+
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-
-
-def skip(reason):
-    print(f"Skipped: {reason}")
-    sys.exit(77)
 
 
 try:
@@ -170,7 +163,7 @@ class WebPageTest(unittest.TestCase):
     def test_plays_each_frame_at_its_moment_in_the_music_with_the_pages_keys(self):
         page = self.open(MUSIC)
         position, paused, grid, status = page.wait_for(lambda s: s[3] != "")
-        self.assertEqual(status, "Press any key or tap to start")
+        self.assertEqual(status, START)
         self.assertEqual(self.frame_shown(grid), 0)
         self.assertTrue(paused)
         # The whole grid in the window, centred across it.
@@ -320,7 +313,7 @@ class WebPageTest(unittest.TestCase):
         page.press(Keys.F12)
         self.assertEqual(page.driver.execute_script("return __keys"),
                          [["Tab", False], ["F12", False]])
-        self.assertEqual(page.state()[3], "Press any key or tap to start")
+        self.assertEqual(page.state()[3], START)
 
         # The browser refuses the music: the page says so, and the next key tries again.
         page.driver.execute_script(
@@ -330,7 +323,7 @@ class WebPageTest(unittest.TestCase):
             "    return Promise.reject(new DOMException('no gesture', 'NotAllowedError'));"
             "};")
         page.press("a")
-        _, paused, _, status = page.wait_for(lambda s: s[3] != "Press any key or tap to start")
+        _, paused, _, status = page.wait_for(lambda s: s[3] != START)
         self.assertEqual(status, REFUSED)
         self.assertTrue(paused)
         page.press("a")

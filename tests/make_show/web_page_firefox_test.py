@@ -25,22 +25,14 @@ import tempfile
 import time
 import unittest
 
-ROWS, COLUMNS, LINE_BYTES = 30, 80, 82
-FRAMES_PER_SECOND = 3553 / 219
-CLOSING = "That was Starshow. Thanks for watching!\nPress any key to continue . . ."
-START = "Press any key or tap to start"
-REFUSED = "The browser did not let the music play: press a key or tap to try again"
-NO_UNPACKING = "This browser cannot unpack the show (no DecompressionStream): try a newer one"
+from page_words import (CLOSING, COLUMNS, FRAMES_PER_SECOND, LINE_BYTES, NO_UNPACKING,
+                        REFUSED, ROWS, START, skip)
+
 FIREFOX = "/usr/bin/firefox-esr"
 # WebDriver's codes for keys without a character.
 TAB, F12, LEFT, RIGHT = "\ue004", "\ue03c", "\ue012", "\ue014"
 # Odd bytes and the cells they go in, in every frame: (row, column, byte).
 ODD = [(3 + 3 * n, 10 + 7 * n, byte) for n, byte in enumerate(b"\t\x01\x1b\x7f\x80\xa0\xe9\xff")]
-
-
-def skip(reason):
-    print(f"Skipped: {reason}")
-    sys.exit(77)
 
 
 try:

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +50,18 @@ pid_t SpawnPiped(const std::vector<std::string>& argv, const Options& options, i
     close(out[1]);
     read_end = out[0];
     return pid;
+}
+
+// How far ahead of `click` (ms; negative: behind) the pictures were, by the first frame shown at
+// or after `marked`, the frame the click marks; none when no such frame came.
+std::optional<double> OffsetOfMarkedFrame(const std::vector<TimedFrame>& frames,
+                                          const HeardClick& click, int marked, double period_ms) {
+    const auto shown = std::find_if(frames.begin(), frames.end(),
+                                    [&](const TimedFrame& frame) { return frame.frame >= marked; });
+    if (shown == frames.end()) return std::nullopt;
+    const double came_ms = std::chrono::duration<double, std::milli>(shown->at - click.at).count() -
+                           (shown->frame - marked) * period_ms;
+    return -came_ms;
 }
 
 }  // namespace
@@ -239,16 +252,9 @@ std::vector<double> ClickOffsets(const std::vector<TimedFrame>& frames,
         index += 1 + ((click.pitch - (index + 1)) % fixture::kPitches + fixture::kPitches) %
                          fixture::kPitches;
         if (click.at < from || click.at >= until) continue;
-        const int marked = index * every;
-        // The first frame shown at or after the marked one.
-        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
-            return frame.frame >= marked;
-        });
-        if (shown == frames.end()) continue;
-        const double came_ms =
-            std::chrono::duration<double, std::milli>(shown->at - click.at).count() -
-            (shown->frame - marked) * period_ms;
-        offsets.push_back(-came_ms);
+        if (const auto offset = OffsetOfMarkedFrame(frames, click, index * every, period_ms)) {
+            offsets.push_back(*offset);
+        }
     }
     return offsets;
 }
@@ -270,14 +276,9 @@ std::vector<double> ClickOffsetsSinceMove(const std::vector<TimedFrame>& frames,
         const int first = click.pitch * every;
         const int marked =
             first + static_cast<int>(std::lround(double(on_screen - first) / cycle)) * cycle;
-        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const TimedFrame& frame) {
-            return frame.frame >= marked;
-        });
-        if (shown == frames.end()) continue;
-        const double came_ms =
-            std::chrono::duration<double, std::milli>(shown->at - click.at).count() -
-            (shown->frame - marked) * period_ms;
-        offsets.push_back(-came_ms);
+        if (const auto offset = OffsetOfMarkedFrame(frames, click, marked, period_ms)) {
+            offsets.push_back(*offset);
+        }
     }
     return offsets;
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Bars line up with the music's sections (see timeline/show_clock.h).
 constexpr std::array<Cue, 17> kCues = {{
-    {0, StarfieldScene, Transition::kCut, 0, "flight through the stars"},
+    {0, StarfieldScene, Transition::kCut, 0, "flight through the stars: the rocket climbs"},
     {4, TitleScene, Transition::kDissolve, 8, "STARSHOW lands letter by letter"},
     {8, DancerScene, Transition::kWipeRight, 8, "theme A: a dancer, a pose on every beat"},
     {16, DancerTrioScene, Transition::kIris, 16, "two more dancers answer her"},
@@ -24,7 +24,7 @@ constexpr std::array<Cue, 17> kCues = {{
     {40, RocketScene, Transition::kWipeRight, 16, "theme A returns: a rocket flies"},
     {48, EqualizerScene, Transition::kWipeRight, 8, "the track's own bands as an equaliser"},
     {56, NightScene, Transition::kDissolve, 32, "breakdown: moonrise, bells as stars"},
-    {64, TunnelScene, Transition::kIris, 16, "build-up: a ring a beat, faster and faster"},
+    {64, TunnelScene, Transition::kIris, 16, "build-up: down a tunnel, faster and faster"},
     {78, CountdownScene, Transition::kCut, 0, "countdown 4 3 2 1"},
     {80, DropScene, Transition::kCut, 0, "climax: the drop, a star bursts out"},
     {84, StarTitleScene, Transition::kCut, 0, "the title inside the star"},

@@ -39,10 +39,10 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     const int landed = int(std::lround(beats * kFramesPerBeat)) / kFramesPerBeat;
     const double now = landed;
     const double travel = TunnelTravel(now);
-    // The far end swings to a new place every four bars, so the tunnel bends.
-    const double bend = std::floor(beats / 16);
-    const Point far = {kCentre.x + 50 * std::sin(bend * 2.1),
-                       kCentre.y + 25 * std::cos(bend * 1.3)};
+    // The far end swings a step on every beat, so the tunnel bends as it is flown: at a ring a
+    // beat it would otherwise look the same beat after beat.
+    const Point far = {kCentre.x + 60 * std::sin(landed * 0.37),
+                       kCentre.y + 30 * std::cos(landed * 0.23)};
     // A point of the tunnel's cross-section (-1 .. 1 each way) at depth z.
     auto at = [&](double u, double v, double z) {
         const double near = 1 / z;
@@ -104,6 +104,22 @@ std::vector<Point> StarOutline(double radius) {
     return star;
 }
 
+// Fills `star` (its points `radius` pixels out) with waves of light that run out from its heart,
+// `bands` of them from the heart to a point, a band further out every frame; `core`, when not 0,
+// is the heart's own character.
+void Blaze(LineArt& art, const std::vector<Point>& star, double radius, int frame, double bands,
+           std::string_view ramp, char core) {
+    const int n = int(ramp.size());
+    art.Fill(star, [&](int col, int row) {
+        const double d =
+            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            radius;
+        if (core != 0 && d < 0.15) return core;
+        const int band = int(d * bands) - frame;
+        return ramp[size_t(((band % n) + n) % n)];
+    });
+}
+
 }  // namespace
 
 void CubeScene(Frame& frame, const Moment& m) {
@@ -111,20 +127,22 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // An eighth of a turn on every beat, landed on the beat, one way and then back. Seen from a
-    // little above and never square on, it always shows its top and two sides: nine edges.
+    // A quarter of a turn on every beat, landed on the beat, so that it lands square on each
+    // time. Drawn as a box is drawn by hand: its front face flat on, its depth going up and to
+    // the right, which shows the top, the front and a side, nine edges.
     BeatMove move = MoveOnBeat(m.frame);
-    auto pose = [](int beat) { return beat % 2 == 0 ? kPi / 8 : 3 * kPi / 8; };
-    double yaw = pose(move.beat - 1) + (pose(move.beat) - pose(move.beat - 1)) * move.progress;
-    double pitch = 0.34 + 0.06 * std::sin(m.local * kPi / 16);
-    double size = 122 * (1 + 0.05 * Pulse(m));
+    double yaw = (move.beat - 1 + move.progress) * kPi / 2;
+    double size = 105 * (1 + 0.05 * Pulse(m));
+    // Where one unit of depth moves a point on the screen, in units of `size`.
+    constexpr double kDepthX = 0.32, kDepthY = 0.64;
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
     for (int i = 0; i < 8; ++i) {
         turned[size_t(i)] =
-            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, pitch);
+            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, 0);
         const Vec3 v = turned[size_t(i)];
-        corners[size_t(i)] = Project({v.x * size, v.y * size, v.z + 14}, kCentre, 13.0);
+        corners[size_t(i)] = {kCentre.x - 30 + (v.x + kDepthX * v.z) * size,
+                              kCentre.y + 30 + (v.y - kDepthY * v.z) * size};
     }
     struct Shown {
         std::vector<Point> outline;
@@ -134,10 +152,11 @@ void CubeScene(Frame& frame, const Moment& m) {
     for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
-        // The faces are wound so that this normal points into the cube.
+        // The faces are wound so that this normal points into the cube; a face shows when it
+        // points against the line of sight, (-kDepthX, kDepthY, 1).
         Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (n.z < 1e-9) continue;  // facing away, or edge on
+        if (-kDepthX * n.x + kDepthY * n.y + n.z < 1e-9) continue;  // facing away, or edge on
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
         // Lit from above and the upper left.
@@ -245,22 +264,15 @@ void DropScene(Frame& frame, const Moment& m) {
     // Upright, as a star is drawn, it grows out of the middle and beats.
     const double radius = 30 + 160 * EaseOut(m.local / 3) * (1 + 0.1 * Pulse(m));
     const std::vector<Point> star = StarOutline(radius);
-    // It blazes: waves of light run out from its heart, a band every frame.
-    constexpr std::string_view kHot = "@%#*+";
-    art.Fill(star, [&](int col, int row) {
-        const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
-            radius;
-        const int band = int(d * 12) - m.frame;
-        return d < 0.15 ? '@' : kHot[size_t(((band % 5) + 5) % 5)];
-    });
+    // It blazes, white hot at its heart.
+    Blaze(art, star, radius, m.frame, 12, "@%#*+", '@');
     for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
     LineArt& art = frame.strokes;
-    // Sparks stream out from behind the title, rays turn, and a star's rim turns around it a
-    // step on every beat.
+    // Sparks stream out from behind the title, rays turn a step on every beat, and a star stands
+    // around it.
     const BeatMove move = MoveOnBeat(m.frame);
     DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
     for (int i = 0; i < 100; ++i) {
@@ -275,16 +287,8 @@ void StarTitleScene(Frame& frame, const Moment& m) {
     }
     const double radius = 225 * (1 + 0.05 * Pulse(m));
     const std::vector<Point> star = StarOutline(radius);
-    // Its body glows in rings of light running outwards, a band every frame, dimmer than the
-    // drop's so the title stands out.
-    constexpr std::string_view kGlow = ":+*+:.";
-    art.Fill(star, [&](int col, int row) {
-        const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
-            radius;
-        const int band = int(d * 16) - m.frame;
-        return kGlow[size_t(((band % 6) + 6) % 6)];
-    });
+    // It glows dimmer than the drop's star, so the title stands out.
+    Blaze(art, star, radius, m.frame, 16, ":+*+:.", 0);
     // The rim in double strokes, bright on the beat.
     for (size_t i = 0; i < star.size(); ++i) {
         const Point a = star[i], b = star[(i + 1) % star.size()];

@@ -95,13 +95,13 @@ void DrawGlobe(Frame& frame, Point c, double r, const Shader& shade) {
 }  // namespace
 
 void StarfieldScene(Frame& frame, const Moment& m) {
-    // The show opens on its rocket climbing through the stars: it rises into view a step on
-    // every beat over the first two bars, landing on the beat, then rides on, bobbing a little,
-    // stars rushing down past it; its engine kicks on the beat.
+    // The show opens on its rocket climbing through the stars, its nose already in view: it
+    // rises a step on every beat over the first two bars, landing on the beat, then rides on,
+    // bobbing a little, stars rushing down past it; its engine kicks on the beat.
     const BeatMove move = MoveOnBeat(m.frame);
     const double stepped = move.beat - 1 + move.progress - (m.beat() - m.local);
     DrawStarStream(frame, stepped * kFramesPerBeat, 60 + int(m.local * 2));
-    const double rise = 500 - 380 * EaseOut(stepped / 8) + 8 * std::cos(stepped * kPi / 2);
+    const double rise = 330 - 210 * EaseOut(stepped / 8) + 8 * std::cos(stepped * kPi / 2);
     DrawRocket(frame, {kCentre.x, rise}, 250, Pulse(m, 3));
 }
 
