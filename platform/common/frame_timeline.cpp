@@ -21,6 +21,7 @@ void FrameTimeline::BeginAt(std::int64_t frame) {
     frame_ = std::max<std::int64_t>(frame, 0);
     asked_ = false;
     timed_ = false;
+    opened_ = false;
     seen_ = false;
 }
 
@@ -93,12 +94,15 @@ FrameTimeline::Next FrameTimeline::FollowMusic(Ticks now, Music music) {
     wall_moment_ = music.position;  // should the music stop, the wall clock goes on from here
     wall_at_ = now;
     const Ticks due = Due(frame_);
-    if (music.position >= Due(frame_ + 1)) {
+    // A show never opens on a skipped frame: held up before its first frame, it shows that one
+    // late and catches up after it.
+    if (music.position >= Due(frame_ + 1) && opened_) {
         ++frame_;
         return {Action::kSkip, {}, {}};
     }
     if (music.position >= due) {
         ++frame_;
+        opened_ = true;
         return {Action::kShow, {}, {}};
     }
     // Look again when the music should have reached the frame, or when it has stood still too long.
@@ -117,6 +121,7 @@ FrameTimeline::Next FrameTimeline::FollowClock(Ticks now) {
     }
     // A late frame is shown at once and keeps its place: the frames after it catch up.
     ++frame_;
+    opened_ = true;
     return {Action::kShow, {}, {}};
 }
 

@@ -86,7 +86,8 @@ class FrameTimeline {
     std::int64_t frame_ = 0;  // the next frame
     bool asked_ = false;      // Decide has been called
     Ticks first_asked_{};
-    bool timed_ = false;  // the show has begun, on the music or on the wall clock
+    bool timed_ = false;   // the show has begun, on the music or on the wall clock
+    bool opened_ = false;  // a frame has been shown since the show began
     Keeper keeper_ = Keeper::kClock;
     // The music's position when last seen playing, and when it was first seen there.
     bool seen_ = false;

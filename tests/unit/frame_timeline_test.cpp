@@ -114,6 +114,23 @@ TEST(FrameTimeline, BehindTheMusicTheFramesItHasPassedAreSkipped) {
     EXPECT_EQ(next.until, now + Moment(51) - music);
 }
 
+TEST(FrameTimeline, TheShowNeverOpensOnASkippedFrameHoweverFarTheMusicIs) {
+    // The program was held up between starting the music and its first frame: the music is heard
+    // already within frame 3. Frame 0 is shown all the same, the frames the music has passed after
+    // it are skipped, and frame 3 keeps its moment. The same after the show begins again.
+    for (const std::int64_t begin : {0, 100}) {
+        SCOPED_TRACE("begun at frame " + std::to_string(begin));
+        FrameTimeline timeline;
+        timeline.BeginAt(begin);
+        const Ticks music = Moment(begin + 3) + 5ms;
+        EXPECT_EQ(timeline.Decide(1s, Heard(music)).action, Action::kShow);
+        EXPECT_EQ(timeline.Decide(1s, Heard(music)).action, Action::kSkip);
+        EXPECT_EQ(timeline.Decide(1s, Heard(music)).action, Action::kSkip);
+        EXPECT_EQ(timeline.Decide(1s, Heard(music)).action, Action::kShow);
+        EXPECT_EQ(timeline.frame(), begin + 4);
+    }
+}
+
 TEST(FrameTimeline, TheFirstFrameWaitsForTheMusicToBeHeardButNotForLong) {
     const FrameTimeline::Music starting{State::kStarting};
     {
