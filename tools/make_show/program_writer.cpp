@@ -1,12 +1,9 @@
 #include "program_writer.h"
 
-#include <errno.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <tuple>
@@ -18,6 +15,7 @@
 #include "pe_resources.h"
 #include "show_media.h"
 #include "subprocess.h"
+#include "whole_file.h"
 
 namespace makeshow {
 
@@ -47,9 +45,7 @@ bool IsMedia(const Resource& r, const ResourceName& type, const ResourceName& na
 }
 
 void TakeFile(Resource& r, const std::string& file) {
-    std::error_code ec;
-    r.file_size = std::filesystem::file_size(file, ec);
-    if (ec) throw Fault(file + ": " + ec.message());
+    r.file_size = WholeFileSize(file);
     r.file = file;
     r.data.clear();
 }
@@ -90,14 +86,6 @@ class ProgramSink : public ImageSink {
 
 const char* SystemName(System system) {
     return system == System::kLinux ? "Linux" : "Windows";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault(path + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Fault(path + ": cannot read it");
-    return bytes;
 }
 
 std::string LoadPlayer(System system, const std::string& path) {
@@ -212,17 +200,6 @@ bool ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& 
     music.Write(track);
     colours.Write(*media.colours);
     return true;
-}
-
-void CopyWholeFile(const std::string& path, PendingFile& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault(path + ": " + std::strerror(errno));
-    std::string chunk(1 << 20, '\0');
-    while (in) {
-        in.read(chunk.data(), std::streamsize(chunk.size()));
-        out.Write(std::string_view(chunk).substr(0, std::size_t(in.gcount())));
-    }
-    if (in.bad()) throw Fault(path + ": cannot read it");
 }
 
 }  // namespace makeshow
