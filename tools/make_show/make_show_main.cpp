@@ -100,8 +100,8 @@ int WriteOutputs(const Options& o) {
     const fs::path folder_path = first.has_parent_path() ? first.parent_path() : ".";
     OutputFolder folder(folder_path.string());
     auto pending = [&](const std::string& path, mode_t mode) {
-        return std::make_unique<PendingFile>(folder_path.string(),
-                                             fs::path(path).filename().string(), mode);
+        return std::make_unique<PendingFile>((folder_path / fs::path(path).filename()).string(),
+                                             mode);
     };
     std::vector<std::unique_ptr<PendingFile>> outs;
     for (const Asked& a : asked) outs.push_back(pending(a.name, a.output->mode));

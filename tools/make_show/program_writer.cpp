@@ -122,9 +122,7 @@ void WriteProgram(System system, const std::string& player_path, const std::stri
                   const ShowFiles& show, PendingFile& out) {
     if (system == System::kLinux) {
         // objcopy writes a file of its own, beside the program and removed like it.
-        const std::filesystem::path program = out.path();
-        PendingFile copy(program.has_parent_path() ? program.parent_path().string() : ".",
-                         program.filename().string());
+        PendingFile copy(out.path());
         const std::string colours = LinuxSection(kColoursType, kColoursName);
         std::vector<std::string> argv = {"objcopy",
                                          "--update-section",
