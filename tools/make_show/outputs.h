@@ -26,21 +26,21 @@ struct MadeShow {
 
 struct Output {
     // Asks for it; empty: the default output, written when no flag asks for another.
-    std::string_view flag;
+    std::string_view flag = {};
     // Its words in the usage, after its name; entries of one flag share the first one's.
-    std::string_view help;
-    std::string_view what;  // "a web page", for the report and for faults
-    bool Options::*asked;
-    std::string (*name)(const Options& o);  // the file it writes
-    mode_t mode;
-    bool colour;                  // holds a show's colours
-    bool alone;                   // written with no output of another flag
-    std::string_view video_only;  // why it needs a show drawn from a video; empty: any show
+    std::string_view help = {};
+    std::string_view what = {};  // "a web page", for the report and for faults
+    bool Options::*asked = nullptr;
+    std::string (*name)(const Options& o) = nullptr;  // the file it writes
+    mode_t mode = 0666;
+    bool colour = true;                // holds a show's colours
+    bool alone = false;                // written with no output of another flag
+    std::string_view video_only = {};  // why it needs a show drawn from a video; empty: any show
     // Before the show is made, so that a fault shows at once; may be null.
-    void (*check)(const Options& o, const std::string& name);
-    void (*write)(const MadeShow& show, const Options& o, PendingFile& out);
+    void (*check)(const Options& o, const std::string& name) = nullptr;
+    void (*write)(const MadeShow& show, const Options& o, PendingFile& out) = nullptr;
     // Its line in the report; null: "NAME, WHAT: N frames (length)".
-    std::string (*report)(const MadeShow& show, const std::string& name);
+    std::string (*report)(const MadeShow& show, const std::string& name) = nullptr;
 };
 
 // In the order they are written.
