@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "media_probe.h"
+#include "outputs.h"
 
 namespace makeshow {
 namespace {
@@ -221,6 +222,21 @@ TEST(OutputNames, AddTheExtensionUnlessOutHasItAndKeepTheLinuxNameBare) {
         EXPECT_EQ(WindowsName(o.output), c.windows_program) << o.output;
         EXPECT_EQ(WebName(o.output), c.web) << o.output;
         EXPECT_EQ(VideoName(o.output), c.video) << o.output;
+    }
+}
+
+TEST(Usage, NamesEveryOutputOnTheLineOfTheFlagThatAsksForIt) {
+    const std::string usage = Usage();
+    for (const Output& output : Outputs()) {
+        if (output.flag.empty()) continue;  // the default output, OUT itself
+        const ParsedOptions parsed = ParseOptions({std::string(output.flag), "in", "OUT"});
+        ASSERT_EQ(parsed.error, "") << output.flag;
+        EXPECT_TRUE(parsed.options.*output.asked) << output.flag;
+        const size_t at = usage.find("\n  " + std::string(output.flag) + " ");
+        ASSERT_NE(at, std::string::npos) << output.flag << " is not in the usage";
+        const std::string line = usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(output.name(parsed.options)), std::string::npos)
+            << line << " does not name " << output.name(parsed.options);
     }
 }
 

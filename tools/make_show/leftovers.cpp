@@ -26,6 +26,14 @@ struct RemovalSlot {
 RemovalSlot removals[kSlots];
 std::atomic<pid_t> children[kSlots];
 
+void Remove(const RemovalSlot& slot) {
+    if (slot.folder) {
+        rmdir(slot.path);
+    } else {
+        unlink(slot.path);
+    }
+}
+
 void RemoveAll() {
     for (auto& child : children) {
         const pid_t pid = child.load();
@@ -33,10 +41,10 @@ void RemoveAll() {
     }
     // Files first, then the folders, newest first, so that they are empty.
     for (auto& slot : removals) {
-        if (slot.used.load() && !slot.folder) unlink(slot.path);
+        if (slot.used.load() && !slot.folder) Remove(slot);
     }
     for (int i = kSlots - 1; i >= 0; --i) {
-        if (removals[i].used.load() && removals[i].folder) rmdir(removals[i].path);
+        if (removals[i].used.load() && removals[i].folder) Remove(removals[i]);
     }
 }
 
@@ -79,6 +87,12 @@ StopSignalsHeld::~StopSignalsHeld() {
 
 void Forget(int handle) {
     if (handle >= 0 && handle < kSlots) removals[handle].used.store(false);
+}
+
+void RemoveNow(int handle) {
+    if (handle < 0 || handle >= kSlots || !removals[handle].used.load()) return;
+    Remove(removals[handle]);
+    Forget(handle);
 }
 
 void RememberChild(pid_t pid) {

@@ -15,6 +15,8 @@ void CatchStopSignals();
 // Keeps `path` (a file, or an empty folder) for removal on a signal; a handle to forget it by.
 int RememberForRemoval(const std::string& path, bool folder);
 void Forget(int handle);
+// Removes what `handle` names now, as a signal would, and forgets it.
+void RemoveNow(int handle);
 
 // Holds the stop signals back while alive, so that a file or folder is made and remembered for
 // removal in one step.

@@ -5,21 +5,27 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "frame_text.h"
+#include "outputs.h"
 
 namespace makeshow {
 
-const char kUsage[] =
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUsageHead =
     "usage: starshow-make [options] [--] INPUT OUT\n"
     "Turns a video into a show that plays as text with its sound, and writes it as one program:\n"
     "OUT for Linux, or OUT.exe for Windows (32-bit). The programs need nothing else to run.\n"
     "INPUT is a video, or a show's program (Linux or Windows) to write its show again.\n"
-    "\n"
-    "  --windows         write the Windows program OUT.exe instead\n"
+    "\n";
+
+// After the outputs' lines.
+constexpr std::string_view kUsageTail =
     "  --both            write both, OUT and OUT.exe\n"
-    "  --web             write OUT.html, a web page that plays the show in any browser\n"
-    "  --video           write OUT.mp4, a video of the show (H.264 and AAC, 640x480)\n"
     "  --scale N         the video N times as large (1 to 4; 2 is 1280x960)\n"
     "                    --web and --video write only those, with --windows or --both those too\n"
     "\n"
@@ -35,7 +41,6 @@ const char kUsage[] =
     "\n"
     "  --frames FILE --music FILE\n"
     "                    a show already made (a frames text and an MP3 track), instead of INPUT\n"
-    "  --files           write the show's files instead: OUT/frames.txt and OUT/music.mp3\n"
     "  --build           the files, then build the program from the source tree with cmake\n"
     "                    (preset linux, or windows-x86 with --windows) into build/<OUT's name>\n"
     "  --build-dir DIR   build there instead\n"
@@ -43,6 +48,31 @@ const char kUsage[] =
     "                    make the programs from these players instead of the installed ones\n"
     "  --help            this text\n"
     "  --                the rest are INPUT and OUT, even if they begin with a dash\n";
+
+// "  --web             write OUT.html, a web page ...": each flag's outputs by their names.
+std::string OutputLines() {
+    Options example;
+    example.output = "OUT";
+    std::string lines;
+    const std::span<const Output> outputs = Outputs();
+    for (auto entry = outputs.begin(); entry != outputs.end(); ++entry) {
+        if (entry->help.empty()) continue;
+        std::string names = entry->name(example);
+        for (auto same = entry + 1; same != outputs.end() && same->flag == entry->flag; ++same) {
+            names += " and " + same->name(example);
+        }
+        std::string line = "  " + std::string(entry->flag);
+        line.resize(20, ' ');
+        lines += line + "write " + names + ", " + std::string(entry->help) + "\n";
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return std::string(kUsageHead) + OutputLines() + std::string(kUsageTail);
+}
 
 std::optional<double> ParseTime(std::string_view text) {
     double total = 0;
@@ -97,6 +127,38 @@ std::string NameWith(const std::string& output, std::string_view extension) {
 constexpr std::string_view kWindowsExtension = ".exe", kWebExtension = ".html",
                            kVideoExtension = ".mp4";
 
+// Asks for the outputs of `flag`; whether it names any.
+bool AskFor(std::string_view flag, Options& o) {
+    bool named = false;
+    for (const Output& output : Outputs()) {
+        if (output.flag.empty() || output.flag != flag) continue;
+        o.*output.asked = named = true;
+    }
+    return named;
+}
+
+// The first fault of the outputs asked for: one that goes alone with others, one that cannot
+// hold colours with --colour, one drawn from a video with a show already made.
+std::string OutputsFault(const Options& o, bool made) {
+    for (const Output& output : Outputs()) {
+        if (!(o.*output.asked)) continue;
+        const std::string what(output.what);
+        for (const Output& other : Outputs()) {
+            if (output.alone && o.*other.asked && other.flag != output.flag) {
+                return std::string(output.flag) + " writes " + what + ", not " +
+                       std::string(other.what);
+            }
+        }
+        if (o.colour && !output.colour) {
+            return "--colour makes programs, pages and videos, not " + what;
+        }
+        if (made && !output.video_only.empty()) {
+            return "--frames and --music make a program, not " + what;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string WindowsName(const std::string& output) {
@@ -114,11 +176,10 @@ std::string VideoName(const std::string& output) {
 std::string LinuxName(const Options& o) {
     // With others, "show.exe", "show.html" or "show.mp4" names one of them, and "show" the
     // Linux program.
-    for (const auto& [asked, extension] : {std::pair{o.for_windows, kWindowsExtension},
-                                           {o.web, kWebExtension},
-                                           {o.video, kVideoExtension}}) {
-        if (asked && EndsWith(o.output, extension)) {
-            return o.output.substr(0, o.output.size() - extension.size());
+    for (const Output& other : Outputs()) {
+        if (!other.flag.empty() && o.*other.asked && other.name(o) == o.output) {
+            return o.output.substr(
+                0, o.output.size() - fs::path(o.output).extension().string().size());
         }
     }
     return o.output;
@@ -129,7 +190,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options& o = parsed.options;
     std::vector<std::string> paths;
     bool options_ended = false;  // after "--", every argument is a path, even "-clip.mp4"
-    bool windows = false, both = false, scaled = false;
+    bool both = false, scaled = false;
     std::optional<std::string> chars;  // checked once the style is known
     auto fail = [&](std::string message) {
         parsed.error = std::move(message);
@@ -152,18 +213,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.invert = true;
         } else if (arg == "--colour") {
             o.colour = true;
-        } else if (arg == "--files") {
-            o.files = true;
+        } else if (AskFor(arg, o)) {
         } else if (arg == "--build") {
             o.files = o.build = true;
-        } else if (arg == "--windows") {
-            windows = true;
         } else if (arg == "--both") {
             both = true;
-        } else if (arg == "--web") {
-            o.web = true;
-        } else if (arg == "--video") {
-            o.video = true;
         } else if (arg == "--scale") {
             if (!has_value) return fail(arg + " needs a value");
             const std::string& value = args[++i];
@@ -204,14 +258,24 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help) return parsed;
-    // The Linux program is the default output, written with others only when asked for.
-    o.for_windows = windows || both;
-    o.for_linux = both || (!windows && !o.web && !o.video);
-    if (o.files && (o.web || o.video)) {
-        return fail("--files writes the show's files, not a page or a video");
+    if (o.files) {
+        if (both) return fail("--both writes programs, not the show's files");
+        // With the files, --windows chooses the build's preset rather than an output.
+        std::swap(o.windows_build, o.for_windows);
+    }
+    // The default output is written with others only when asked for.
+    bool flagged = false;
+    for (const Output& output : Outputs()) flagged |= !output.flag.empty() && o.*output.asked;
+    for (const Output& output : Outputs()) {
+        if (output.flag.empty()) o.*output.asked = both || !flagged;
+    }
+    o.for_windows |= both;
+    const bool made = !o.frames.empty() || !o.music.empty();
+    if (const std::string fault = OutputsFault(o, !o.frames.empty() && !o.music.empty());
+        !fault.empty()) {
+        return fail(fault);
     }
     if (scaled && !o.video) return fail("--scale sizes the video: it goes with --video");
-    if (o.colour && o.files) return fail("--colour makes programs, pages and videos, not files");
     if (chars) {
         if (std::string fault = CheckCellCharacters(*chars, o.shading); !fault.empty()) {
             return fail(fault);
@@ -223,10 +287,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.dark = (*chars)[1];
         }
     }
-    const bool made = !o.frames.empty() || !o.music.empty();
     if (made) {
         if (o.frames.empty() || o.music.empty()) return fail("--frames and --music go together");
-        if (o.files) return fail("--frames and --music make a program, not the show's files");
         if (o.start || o.end) return fail("--start and --end choose a part of a video");
         if (o.colour) return fail("--colour draws a video's colours: a made show keeps its own");
         if (paths.size() != 1) return fail("with --frames and --music, only OUT follows");
@@ -237,8 +299,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("INPUT cannot be empty");
     }
     if (paths[1].empty()) return fail("OUT cannot be empty");
-    if (o.files && o.for_linux && o.for_windows)
-        return fail("--both writes programs, not the show's files");
     o.input = paths[0];
     o.output = paths[1];
     if (o.start && o.end && *o.end <= *o.start) return fail("--end must come after --start");

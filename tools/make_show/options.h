@@ -21,17 +21,19 @@ struct Options {
     std::string charset;          // shapes: the characters to draw with; empty: every printable one
     std::optional<double> start;  // seconds into the input
     std::optional<double> end;
-    bool files = false;     // the show's files for a build instead of a program
-    bool build = false;     // the files, then the program built with cmake
-    bool for_linux = true;  // programs to write (with build: the Windows preset when !linux)
+    // The outputs asked for (outputs.h).
+    bool for_linux = true;
     bool for_windows = false;
-    bool web = false;       // the page, OUT.html
-    bool video = false;     // the video, OUT.mp4
-    int scale = 1;          // the video's size: 640x480 times this
-    std::string build_dir;  // empty: build/<output's name> in the project
-    std::string frames;     // a show already made, instead of a video
+    bool web = false;
+    bool video = false;
+    bool files = false;          // the show's files for a build instead of a program
+    bool build = false;          // the files, then the program built with cmake
+    bool windows_build = false;  // with the files: --windows, the build's Windows preset
+    int scale = 1;               // the video's size: 640x480 times this
+    std::string build_dir;       // empty: build/<output's name> in the project
+    std::string frames;          // a show already made, instead of a video
     std::string music;
-    std::string linux_player;  // empty: the one installed beside the tool
+    std::string linux_player;  // empty: the one installed beside the tool (the tool sets it)
     std::string windows_player;
     bool help = false;
 };
@@ -58,6 +60,7 @@ std::string LinuxName(const Options& options);
 
 inline constexpr int kLargestScale = 4;
 
-extern const char kUsage[];
+// The usage, --help's text.
+std::string Usage();
 
 }  // namespace makeshow

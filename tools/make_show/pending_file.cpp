@@ -31,8 +31,10 @@ std::string TemporaryPathBeside(const std::string& path) {
 
 }  // namespace
 
-PendingFile::PendingFile(const std::string& folder, const std::string& name, mode_t mode)
-    : folder_(folder), final_path_((std::filesystem::path(folder) / name).string()) {
+PendingFile::PendingFile(const std::string& path, mode_t mode) {
+    const std::filesystem::path given(path);
+    folder_ = given.has_parent_path() ? given.parent_path().string() : ".";
+    final_path_ = (std::filesystem::path(folder_) / given.filename()).string();
     temp_path_ = TemporaryPathBeside(final_path_);
     const StopSignalsHeld held;
     fd_ = mkostemp(temp_path_.data(), O_CLOEXEC);
@@ -46,10 +48,7 @@ PendingFile::PendingFile(const std::string& folder, const std::string& name, mod
 
 PendingFile::~PendingFile() {
     if (fd_ >= 0) close(fd_);
-    if (removal_ >= 0) {
-        unlink(temp_path_.c_str());
-        Forget(removal_);
-    }
+    RemoveNow(removal_);
 }
 
 void PendingFile::Failed(const char* what) const {
@@ -96,7 +95,6 @@ OutputFolder::OutputFolder(const std::string& folder) {
             while (path.size() > 1 && path.back() == '/') path.pop_back();
             const StopSignalsHeld held;
             if (mkdir(path.c_str(), 0777) != 0) CannotWrite(folder, errno);
-            made_.push_back(path);
             removals_.push_back(RememberForRemoval(path, true));
         }
         struct stat info;
@@ -109,9 +107,7 @@ OutputFolder::OutputFolder(const std::string& folder) {
 }
 
 void OutputFolder::RemoveMade() {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) rmdir(it->c_str());
-    for (int handle : removals_) Forget(handle);
-    made_.clear();
+    for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) RemoveNow(*it);
     removals_.clear();
 }
 
@@ -120,7 +116,6 @@ OutputFolder::~OutputFolder() {
 }
 
 void OutputFolder::Keep() {
-    made_.clear();
     for (int handle : removals_) Forget(handle);
     removals_.clear();
 }

@@ -13,9 +13,9 @@ namespace makeshow {
 
 class PendingFile {
   public:
-    // Opens a temporary file beside folder/name, to be given `mode` (less the umask). Throws
-    // Fault naming the folder.
-    PendingFile(const std::string& folder, const std::string& name, mode_t mode = 0666);
+    // Opens a temporary file beside `path`, in the same folder, to be given `mode` (less the
+    // umask). Throws Fault naming the folder.
+    explicit PendingFile(const std::string& path, mode_t mode = 0666);
     ~PendingFile();  // removes the temporary file unless committed
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -51,8 +51,7 @@ class OutputFolder {
   private:
     void RemoveMade();
 
-    std::vector<std::string> made_;
-    std::vector<int> removals_;
+    std::vector<int> removals_;  // the folders it made, outermost first
 };
 
 }  // namespace makeshow

@@ -1,12 +1,9 @@
 #include "program_writer.h"
 
-#include <errno.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <tuple>
@@ -18,6 +15,7 @@
 #include "pe_resources.h"
 #include "show_media.h"
 #include "subprocess.h"
+#include "whole_file.h"
 
 namespace makeshow {
 
@@ -47,9 +45,7 @@ bool IsMedia(const Resource& r, const ResourceName& type, const ResourceName& na
 }
 
 void TakeFile(Resource& r, const std::string& file) {
-    std::error_code ec;
-    r.file_size = std::filesystem::file_size(file, ec);
-    if (ec) throw Fault(file + ": " + ec.message());
+    r.file_size = WholeFileSize(file);
     r.file = file;
     r.data.clear();
 }
@@ -92,14 +88,6 @@ const char* SystemName(System system) {
     return system == System::kLinux ? "Linux" : "Windows";
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault(path + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Fault(path + ": cannot read it");
-    return bytes;
-}
-
 std::string LoadPlayer(System system, const std::string& path) {
     std::string bytes = ReadWholeFile(path);
     if (system == System::kLinux) {
@@ -134,9 +122,7 @@ void WriteProgram(System system, const std::string& player_path, const std::stri
                   const ShowFiles& show, PendingFile& out) {
     if (system == System::kLinux) {
         // objcopy writes a file of its own, beside the program and removed like it.
-        const std::filesystem::path program = out.path();
-        PendingFile copy(program.has_parent_path() ? program.parent_path().string() : ".",
-                         program.filename().string());
+        PendingFile copy(out.path());
         const std::string colours = LinuxSection(kColoursType, kColoursName);
         std::vector<std::string> argv = {"objcopy",
                                          "--update-section",
@@ -212,17 +198,6 @@ bool ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& 
     music.Write(track);
     colours.Write(*media.colours);
     return true;
-}
-
-void CopyWholeFile(const std::string& path, PendingFile& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault(path + ": " + std::strerror(errno));
-    std::string chunk(1 << 20, '\0');
-    while (in) {
-        in.read(chunk.data(), std::streamsize(chunk.size()));
-        out.Write(std::string_view(chunk).substr(0, std::size_t(in.gcount())));
-    }
-    if (in.bad()) throw Fault(path + ": cannot read it");
 }
 
 }  // namespace makeshow

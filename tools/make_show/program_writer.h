@@ -45,10 +45,4 @@ bool LooksLikeProgram(const std::string& path);
 bool ReadProgramShow(const std::string& path, PendingFile& frames, PendingFile& music,
                      PendingFile& colours);
 
-// A whole file's bytes. Throws Fault naming the file.
-std::string ReadWholeFile(const std::string& path);
-
-// Writes a whole file's bytes to `out`, a piece at a time. Throws Fault naming the file.
-void CopyWholeFile(const std::string& path, PendingFile& out);
-
 }  // namespace makeshow

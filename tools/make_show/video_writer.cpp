@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "cell_character.h"
@@ -17,6 +16,7 @@
 #include "progress_bar.h"
 #include "show_format.h"
 #include "subprocess.h"
+#include "whole_file.h"
 
 namespace makeshow {
 
@@ -145,8 +145,7 @@ void WriteVideo(const std::string& frames_path, const std::string& music_path, i
 
     std::string colours;
     if (!colours_path.empty()) {
-        std::ifstream in(colours_path, std::ios::binary);
-        colours.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        colours = ReadWholeFile(colours_path);
         if (!ColoursFitFrames(colours.size(), size)) {
             throw Fault(colours_path + ": not the colours of " + frames_path);
         }

@@ -8,10 +8,10 @@
 
 #include "cell_character.h"
 #include "fault.h"
-#include "program_writer.h"
 #include "show_format.h"
 #include "show_words.h"
 #include "web_assets.h"
+#include "whole_file.h"
 
 namespace makeshow {
 
