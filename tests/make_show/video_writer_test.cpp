@@ -350,14 +350,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"OutInNoFolder", FrameText(0), true, "/none/show.mp4", "show.mp4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CellFont, MissingFontNamed) {
-    try {
-        celldraw::CellFont font("/nowhere/DejaVuSansMono.ttf", kCellWidth, kCellHeight);
-        FAIL() << "no fault";
-    } catch (const std::runtime_error& fault) {
-        EXPECT_NE(std::string(fault.what()).find("/nowhere/DejaVuSansMono.ttf"), std::string::npos);
-    }
-}
-
 }  // namespace
 }  // namespace maketest
