@@ -112,6 +112,10 @@ CellFont::CellFont(const std::string& path, int cell_width, int cell_height, Fon
 
 CellFont::~CellFont() = default;
 
+std::string CellFont::name() const {
+    return std::string(face_->face->family_name) + " " + face_->face->style_name;
+}
+
 const uint8_t* CellFont::Glyph(char32_t c) const {
     if (c < 128) return &ascii_[size_t(c) * cell_width_ * cell_height_];
     auto [at, added] = others_.try_emplace(c);

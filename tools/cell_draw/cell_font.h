@@ -38,6 +38,8 @@ class CellFont {
 
     int cell_width() const { return cell_width_; }
     int cell_height() const { return cell_height_; }
+    // The font's family and style, "DejaVu Sans Mono Book".
+    std::string name() const;
     // The character's cell, row by row: 0 black .. 255 white.
     const uint8_t* Glyph(char32_t c) const;
 
