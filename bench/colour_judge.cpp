@@ -94,36 +94,27 @@ struct Attributes {
     void Apply(const std::vector<int>& p) {
         for (size_t i = 0; i < p.size(); ++i) {
             const int code = p[i];
-            if (code == 0)
+            if (code == 0) {
                 *this = {};
-            else if (code == 1)
-                bold = true;
-            else if (code == 22)
-                bold = false;
-            else if (code == 5)
-                blink = true;
-            else if (code == 25)
-                blink = false;
-            else if (code == 7)
-                reverse = true;
-            else if (code == 27)
-                reverse = false;
-            else if (code >= 30 && code <= 37)
-                ink = {Pen::kSixteen, code - 30, {}};
-            else if (code >= 90 && code <= 97)
-                ink = {Pen::kSixteen, code - 90 + 8, {}};
-            else if (code == 39)
+            } else if (code == 1 || code == 22) {
+                bold = code == 1;
+            } else if (code == 5 || code == 25) {
+                blink = code == 5;
+            } else if (code == 7 || code == 27) {
+                reverse = code == 7;
+            } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+                ink = {Pen::kSixteen, code % 10 + (code >= 90 ? 8 : 0), {}};
+            } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
+                paper = {Pen::kSixteen, code % 10 + (code >= 100 ? 8 : 0), {}};
+            } else if (code == 39) {
                 ink = {};
-            else if (code >= 40 && code <= 47)
-                paper = {Pen::kSixteen, code - 40, {}};
-            else if (code >= 100 && code <= 107)
-                paper = {Pen::kSixteen, code - 100 + 8, {}};
-            else if (code == 49)
+            } else if (code == 49) {
                 paper = {};
-            else if (code == 38)
+            } else if (code == 38) {
                 i += Extended(p, i, ink);
-            else if (code == 48)
+            } else if (code == 48) {
                 i += Extended(p, i, paper);
+            }
         }
     }
 };

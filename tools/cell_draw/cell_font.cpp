@@ -16,10 +16,9 @@ int Pixels(FT_Pos value_26_6) {
     return static_cast<int>(value_26_6 >> 6);
 }
 
-// The block element `c`'s parts of the cell in eighths across and down; false when
-// `c` is none (the shades are drawn from the font).
+// The block element `c`'s parts of the cell, each x0, x1 across and y0, y1 down in eighths of
+// the cell; false when `c` is none (the shades are drawn from the font).
 bool BlockParts(char32_t c, std::vector<std::array<int, 4>>& parts) {
-    // Each part x0, x1 across and y0, y1 down, in eighths of the cell.
     if (c == U'\u2580') {
         parts = {{0, 8, 0, 4}};
     } else if (c >= U'\u2581' && c <= U'\u2588') {
