@@ -1,15 +1,16 @@
 // contact_sheet FRAMES_TEXT STEP OUT.pgm
-// Draws every STEP-th frame of a frames text with the terminal font's glyphs (the text
-// renderer's DrawFrame) at half size, four frames a row, numbered by the grid's order: a sheet to
-// look at a whole show at once. Convert with ffmpeg -i OUT.pgm OUT.png.
+// Draws every STEP-th frame of a frames text with the terminal's glyphs (the cell drawer's, as
+// the text renderer has them) at half size, four frames a row, numbered by the grid's order: a
+// sheet to look at a whole show at once. Convert with ffmpeg -i OUT.pgm OUT.png.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "cell_character.h"
+#include "cell_grid.h"
 #include "show_format.h"
-#include "text_render.h"
 
 namespace sf = show_format;
 
@@ -28,18 +29,27 @@ int main(int argc, char** argv) {
     const int rows = (count + kAcross - 1) / kAcross;
     const int width = kAcross * (kTileW + kGap), height = rows * (kTileH + kGap);
     std::vector<uint8_t> sheet(size_t(width) * height, 40);
+    const celldraw::CellFont font(celldraw::kFontPath, sf::kCellWidth, sf::kCellHeight,
+                                  celldraw::FontSize::kTerminal);
+    std::vector<uint8_t> drawn(size_t(sf::kCanvasWidth) * sf::kCanvasHeight);
+    const auto at = [&](int x, int y) { return drawn[size_t(y) * sf::kCanvasWidth + size_t(x)]; };
     for (int k = 0; k < count; ++k) {
-        const size_t at = size_t(k) * step * sf::kFrameBytes;
-        std::string characters;
+        const size_t start = size_t(k) * step * sf::kFrameBytes;
+        std::u32string characters;
         for (int row = 0; row < sf::kRows; ++row) {
-            characters.append(text, at + size_t(row) * sf::kLineBytes, sf::kColumns);
+            for (int column = 0; column < sf::kColumns; ++column) {
+                characters +=
+                    static_cast<unsigned char>(sf::CellCharacter(static_cast<unsigned char>(
+                        text[start + size_t(row) * sf::kLineBytes + size_t(column)])));
+            }
         }
-        const textrender::GreyImage drawn = textrender::DrawFrame(characters);
+        celldraw::DrawCoverage(font, sf::kColumns, sf::kRows, characters, drawn.data(),
+                               sf::kCanvasWidth);
         const int x0 = (k % kAcross) * (kTileW + kGap), y0 = (k / kAcross) * (kTileH + kGap);
         for (int y = 0; y < kTileH; ++y) {
             for (int x = 0; x < kTileW; ++x) {
-                const int sum = drawn.at(2 * x, 2 * y) + drawn.at(2 * x + 1, 2 * y) +
-                                drawn.at(2 * x, 2 * y + 1) + drawn.at(2 * x + 1, 2 * y + 1);
+                const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                at(2 * x + 1, 2 * y + 1);
                 sheet[size_t(y0 + y) * width + size_t(x0 + x)] = uint8_t(sum / 4);
             }
         }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "glyph_table.h"
-#include "text_render.h"
+#include "cell_font.h"
+#include "show_format.h"
 
 namespace judge {
 
@@ -16,18 +16,24 @@ namespace {
 
 // The inkiest printable glyph's mean coverage: a cell of it counts as white.
 float WhiteInk() {
+    const int pixels = kCellWidth * kCellHeight;
     float white = 0;
-    for (int g = 0; g < textrender::kGlyphCount; ++g) {
+    for (char32_t c = U' '; c < 0x7f; ++c) {
         float sum = 0;
-        for (int p = 0; p < textrender::kGlyphPixels; ++p) sum += textrender::kGlyphCoverage[g][p];
-        white = std::max(white, sum / textrender::kGlyphPixels);
+        for (int p = 0; p < pixels; ++p) sum += TerminalFont().Glyph(c)[p];
+        white = std::max(white, sum / float(pixels));
     }
     return white;
 }
 
 }  // namespace
 
-using namespace show_format;
+const celldraw::CellFont& TerminalFont() {
+    static const celldraw::CellFont font(celldraw::kFontPath, kCellWidth, kCellHeight,
+                                         celldraw::FontSize::kTerminal);
+    return font;
+}
+
 bool ReadPgm(const std::string& path, Image& image) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -83,9 +89,11 @@ std::string ReadGrid(const std::string& path, bool& found) {
 // The text as a viewer's screen shows it, white on black, brightness scaled to WhiteInk.
 Image Draw(const std::string& grid) {
     static const float scale = 255.0f / WhiteInk();
-    const textrender::GreyImage drawn = textrender::DrawFrame(grid);
-    Image image(drawn.pixels.size());
-    for (size_t i = 0; i < image.size(); ++i) image[i] = drawn.pixels[i] * scale;
+    const std::u32string cells(grid.begin(), grid.end());
+    std::vector<uint8_t> coverage(size_t(kCanvasWidth) * kCanvasHeight);
+    celldraw::DrawCoverage(TerminalFont(), kColumns, kRows, cells, coverage.data(), kCanvasWidth);
+    Image image(coverage.size());
+    for (size_t i = 0; i < image.size(); ++i) image[i] = coverage[i] * scale;
     return image;
 }
 

@@ -1,10 +1,12 @@
 // How a text picture is judged against its source, as a viewer sees it: the text drawn with the
-// renderer's glyphs into the 640x480 canvas, both blurred, then SSIM. Shared by the picture
-// benchmarks.
+// cell drawer into the 640x480 canvas in a terminal's glyphs, both blurred, then SSIM. Shared by
+// the picture benchmarks.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "cell_grid.h"
 
 namespace judge {
 
@@ -18,6 +20,9 @@ void WritePgm(const std::string& path, const std::vector<Image>& panels);
 // A tool's output as the 80x30 grid: colour escapes dropped, anything but printable ASCII a
 // space. `found` tells whether the file could be read.
 std::string ReadGrid(const std::string& path, bool& found);
+
+// The terminal's glyphs: the text renderer's, 8x16 pixels a cell.
+const celldraw::CellFont& TerminalFont();
 
 // The text as a viewer's screen shows it, white on black, brightness scaled so that a cell of
 // the inkiest character counts as white.

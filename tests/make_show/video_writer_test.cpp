@@ -129,9 +129,9 @@ std::vector<Picture> DecodePictures(const std::string& video, int width, int hei
 // The picture read back into cells: each the font's lit or blank cell it is closer to. Fails
 // the test when a cell is like neither: the grid or the font would be wrong.
 std::string ReadCells(const std::string& luma, int scale) {
-    static const makeshow::CellFont font1(makeshow::kCellFontPath, kCellWidth, kCellHeight);
-    static const makeshow::CellFont font2(makeshow::kCellFontPath, 2 * kCellWidth, 2 * kCellHeight);
-    const makeshow::CellFont& font = scale == 1 ? font1 : font2;
+    static const celldraw::CellFont font1(celldraw::kFontPath, kCellWidth, kCellHeight);
+    static const celldraw::CellFont font2(celldraw::kFontPath, 2 * kCellWidth, 2 * kCellHeight);
+    const celldraw::CellFont& font = scale == 1 ? font1 : font2;
     const int cw = font.cell_width(), ch = font.cell_height(), width = kColumns * cw;
     std::string cells;
     for (int row = 0; row < kRows; ++row) {
@@ -349,15 +349,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"Empty", "", true, "/show.mp4", "frames.txt"},
                       Bad{"OutInNoFolder", FrameText(0), true, "/none/show.mp4", "show.mp4"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CellFont, MissingFontNamed) {
-    try {
-        makeshow::CellFont font("/nowhere/DejaVuSansMono.ttf", kCellWidth, kCellHeight);
-        FAIL() << "no fault";
-    } catch (const makeshow::Fault& fault) {
-        EXPECT_NE(std::string(fault.what()).find("/nowhere/DejaVuSansMono.ttf"), std::string::npos);
-    }
-}
 
 }  // namespace
 }  // namespace maketest

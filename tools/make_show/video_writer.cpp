@@ -11,6 +11,7 @@
 
 #include "cell_character.h"
 #include "cell_font.h"
+#include "cell_grid.h"
 #include "fault.h"
 #include "ffmpeg_args.h"
 #include "progress_bar.h"
@@ -50,18 +51,12 @@ int64_t FramesToEnd(int64_t show_frames, int64_t music_samples) {
 class Canvas {
   public:
     explicit Canvas(int scale)
-        : font_(kCellFontPath, kCellWidth * scale, kCellHeight * scale),
+        : font_(celldraw::kFontPath, kCellWidth * scale, kCellHeight * scale),
           width_(kCanvasWidth * scale),
           height_(kCanvasHeight * scale),
           pixels_(static_cast<size_t>(width_) * height_ * 3 / 2, 128),
-          cells_(static_cast<size_t>(256) * font_.cell_width() * font_.cell_height()) {
-        const size_t cell_size = static_cast<size_t>(font_.cell_width()) * font_.cell_height();
-        for (int c = 0; c < 256; ++c) {
-            const uint8_t* glyph = font_.Glyph(static_cast<unsigned char>(c));
-            for (size_t i = 0; i < cell_size; ++i) {
-                cells_[c * cell_size + i] = static_cast<uint8_t>(16 + (glyph[i] * 219 + 127) / 255);
-            }
-        }
+          cells_(kFrameCharacters, U' ') {
+        for (int a = 0; a < 256; ++a) luma_[a] = static_cast<uint8_t>(16 + (a * 219 + 127) / 255);
     }
 
     int width() const { return width_; }
@@ -71,18 +66,19 @@ class Canvas {
     // Draws a frame's 2,460 bytes, cell by cell, each by the show's rule for a cell; with
     // `colours` (the frame's 7,200 bytes) each cell's ink in its colour.
     void Draw(const char* frame, const unsigned char* colours = nullptr) {
-        const int cw = font_.cell_width();
-        const int ch = font_.cell_height();
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
-                const auto c = static_cast<unsigned char>(
+                cells_[static_cast<size_t>(row * kColumns + column)] = static_cast<unsigned char>(
                     CellCharacter(static_cast<unsigned char>(frame[row * kLineBytes + column])));
-                const uint8_t* cell = &cells_[static_cast<size_t>(c) * cw * ch];
-                uint8_t* to = &pixels_[static_cast<size_t>(row) * ch * width_ + column * cw];
-                for (int y = 0; y < ch; ++y) std::memcpy(to + y * width_, cell + y * cw, cw);
-                if (colours != nullptr) {
-                    Colour(row, column, colours + (row * kColumns + column) * kColourBytes);
-                }
+            }
+        }
+        celldraw::DrawCoverage(font_, kColumns, kRows, cells_, pixels_.data(), width_);
+        const size_t luma_size = static_cast<size_t>(width_) * height_;
+        for (size_t i = 0; i < luma_size; ++i) pixels_[i] = luma_[pixels_[i]];
+        if (colours == nullptr) return;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                Colour(row, column, colours + (row * kColumns + column) * kColourBytes);
             }
         }
     }
@@ -118,11 +114,12 @@ class Canvas {
         }
     }
 
-    CellFont font_;
+    celldraw::CellFont font_;
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
-    std::vector<uint8_t> cells_;  // the font's cells in video luma
+    std::u32string cells_;  // the frame's characters
+    uint8_t luma_[256];     // a glyph's coverage in video luma
 };
 
 }  // namespace
