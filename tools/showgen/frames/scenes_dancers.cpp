@@ -193,33 +193,32 @@ void FinaleScene(Frame& frame, const Moment& m) {
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
     // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
-    // high above the dancers: a flash, then a round burst of sparks, each a streak out from the
-    // middle with a bright head, which then fall, fade and go out before the dancers' heads.
+    // high above the dancers: a white-hot core, then a round burst of bright sparks thrown out
+    // at two speeds, so that the burst is full to its middle, each with a short trail; they slow,
+    // fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = int(std::floor(m.local)) - 2; shot <= int(std::floor(m.local)); ++shot) {
+    for (int shot = int(std::floor(m.local)) - 1; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
         const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
-                          50 + Hash01(61, shot) * 80};
-        if (age < 0.25) {
-            for (int k = 0; k < 8; ++k) {
-                const double a = k * kPi / 4;
-                frame.strokes.Line({at.x + 10 * std::cos(a), at.y + 10 * std::sin(a)},
-                                   {at.x + 30 * std::cos(a), at.y + 20 * std::sin(a)});
+                          60 + Hash01(61, shot) * 70};
+        constexpr int kSparks = 36;
+        for (int k = 0; k < kSparks; ++k) {
+            const double a =
+                (k + 0.5 * Hash01(62, uint32_t(shot * kSparks + k))) * 2 * kPi / kSparks;
+            const double speed = k % 2 == 0 ? 230 : 150;
+            const Point head = SparkAt(at, a, speed, age, 80);
+            if (head.y > heads) continue;
+            // A short trail: where the spark was a moment ago, while it still flies fast.
+            if (age < 1.2) {
+                frame.strokes.Mark(SparkAt(at, a, speed, std::max(0.0, age - 0.12), 80), ':');
             }
-            frame.strokes.Mark(at, '*');
-            continue;
+            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.4 ? '+' : '.');
         }
-        for (int k = 0; k < 12; ++k) {
-            const double a = k * kPi / 6;
-            const Point spark = SparkAt(at, a, 200, age, 60);
-            if (spark.y > heads) continue;
-            if (age < 1.5) {
-                frame.strokes.Line(SparkAt(at, a, 200, age * 0.55, 60), spark);
-                frame.strokes.Mark(spark, '*');
-            } else {
-                frame.strokes.Mark(spark, age < 2 ? ':' : '.');
-            }
+        if (age < 0.3) {
+            frame.strokes.Fill(
+                {{at.x - 24, at.y}, {at.x, at.y - 14}, {at.x + 24, at.y}, {at.x, at.y + 14}}, '#');
+            frame.strokes.Mark(at, '@');
         }
     }
     for (int i = 0; i < 4; ++i) {

@@ -238,9 +238,9 @@ void CountdownScene(Frame& frame, const Moment& m) {
     bool landing = m.frame % (2 * kFramesPerBeat) < kFramesPerBeat;
     if (step == 3 && m.local >= 7) return;  // the silent beat
     if (landing) {
-        frame.text.PutBlock(digit, 4, {4, 4, 4, 4, 4}, 3, 0);
+        frame.text.PutBlock(digit, 4, {Face::kPlain, 4, {3, 3, 3, 3, 3, 3, 3}, 0});
     } else {
-        frame.text.PutBlock(digit, 8, {3, 3, 3, 3, 3}, 2, 0);
+        frame.text.PutBlock(digit, 8, {Face::kPlain, 3, {2, 2, 2, 2, 2, 2, 2}, 0});
     }
 }
 
@@ -295,7 +295,10 @@ void StarTitleScene(Frame& frame, const Moment& m) {
         art.Line(a, b);
         art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
     }
-    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, kTitleGap);
+    // The title across its middle, in a clear band the full width of the screen: the star
+    // shows above and below it, and nothing of it runs into the letters.
+    frame.text.PutBlock("STARSHOW", 10, kTitleLetters);
+    frame.text.Reserve(0, 8, show_format::kColumns, 23);
 }
 
 }  // namespace showgen

@@ -111,8 +111,7 @@ void TitleScene(Frame& frame, const Moment& m) {
     DrawStarStream(frame, (move.beat - 1 + move.progress) * kFramesPerBeat, 80);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
-    frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
-                        kTitleGap);
+    frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 9, kTitleLetters);
     frame.text.Reserve(4, 6, 76, 23);
     if (m.local >= 8) {
         // It runs out a step on every beat.
