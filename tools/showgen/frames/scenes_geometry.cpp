@@ -51,21 +51,15 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     };
     LineArt& art = frame.strokes;
     if (brightness > 0.1) {
-        // The walls in three tones (the floor lit, the sides dimmer, the roof dark), and the
-        // seams where they meet, from the mouth to the far end.
-        const char floor = brightness > 0.5 ? ':' : '.', side = brightness > 0.5 ? '.' : 0;
-        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const double* a = corners[k];
-            const double* b = corners[(k + 1) % 4];
-            const char tone = k == 2 ? floor : k == 0 ? 0 : side;
-            if (tone != 0) {
-                art.Fill({at(a[0], a[1], kGone), at(b[0], b[1], kGone), at(b[0], b[1], kDepth),
-                          at(a[0], a[1], kDepth)},
-                         tone);
-            }
+        // Plain dark walls: the seams where they meet and rails along the floor and the roof,
+        // all running from the mouth to the far end, are what show the depth.
+        const char rail = brightness > 0.5 ? ':' : '.';
+        for (double u : {-0.5, 0.0, 0.5}) {
+            for (double v : {-1.0, 1.0}) art.Line(at(u, v, kGone), at(u, v, kDepth), rail);
         }
-        for (const auto& c : corners) art.Line(at(c[0], c[1], kGone), at(c[0], c[1], kDepth));
+        for (double u : {-1.0, 1.0}) {
+            for (double v : {-1.0, 1.0}) art.Line(at(u, v, kGone), at(u, v, kDepth));
+        }
     }
     for (int ring = landed - 40; ring <= landed; ++ring) {
         const double z = kDepth - (travel - TunnelTravel(ring));
@@ -74,9 +68,16 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
         if (light < 0.06) continue;
         const std::vector<Point> frame_at = {at(-1, -1, z), at(1, -1, z), at(1, 1, z),
                                              at(-1, 1, z)};
+        // Far frames in dots, nearer ones in strokes, the nearest doubled, heavy.
         for (size_t k = 0; k < 4; ++k) {
             const Point a = frame_at[k], b = frame_at[(k + 1) % 4];
-            art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
+            const bool level = k % 2 == 0;
+            art.Line(a, b, light < 0.3 ? '.' : level ? '=' : 0);
+            if (light >= 0.55) {
+                const Point in = {level ? 0 : (k == 1 ? -kColumn : kColumn),
+                                  level ? (k == 0 ? kRow : -kRow) : 0};
+                art.Line({a.x + in.x, a.y + in.y}, {b.x + in.x, b.y + in.y}, level ? '=' : 0);
+            }
         }
     }
 }
@@ -127,52 +128,50 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // A quarter of a turn on every beat, landed on the beat, so that it lands square on each
-    // time. Drawn as a box is drawn by hand: its front face flat on, its depth going up and to
-    // the right, which shows the top, the front and a side, nine edges.
-    BeatMove move = MoveOnBeat(m.frame);
-    double yaw = (move.beat - 1 + move.progress) * kPi / 2;
-    double size = 105 * (1 + 0.05 * Pulse(m));
-    // Where one unit of depth moves a point on the screen, in units of `size`.
-    constexpr double kDepthX = 0.32, kDepthY = 0.64;
+    // It stands on a corner, seen from a little above, and spins a third of a turn about the
+    // diagonal through that corner on every beat, landed on the beat. A third of a turn about
+    // that diagonal brings the cube back onto itself, and the corner stays towards the viewer
+    // all the way round, so every moment shows the same three faces and nine edges.
+    const BeatMove move = MoveOnBeat(m.frame);
+    const double spin = (move.beat - 1 + move.progress) * 2 * kPi / 3;
+    const double size = 100 * (1 + 0.05 * Pulse(m));
+    const double third = 1 / std::sqrt(3.0);
+    const Vec3 axis = {third, -third, -third};  // towards the corner (1, -1, -1)
+    auto place = [&](Vec3 v) {
+        // About the diagonal by `spin` (Rodrigues' formula).
+        const double c = std::cos(spin), s = std::sin(spin);
+        const double along = (axis.x * v.x + axis.y * v.y + axis.z * v.z) * (1 - c);
+        const Vec3 spun = {v.x * c + (axis.y * v.z - axis.z * v.y) * s + axis.x * along,
+                           v.y * c + (axis.z * v.x - axis.x * v.z) * s + axis.y * along,
+                           v.z * c + (axis.x * v.y - axis.y * v.x) * s + axis.z * along};
+        // Then the diagonal is turned to point at the viewer, and a little up.
+        return Rotate(spun, kPi / 4, 0.5);
+    };
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
     for (int i = 0; i < 8; ++i) {
-        turned[size_t(i)] =
-            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, 0);
-        const Vec3 v = turned[size_t(i)];
-        corners[size_t(i)] = {kCentre.x - 30 + (v.x + kDepthX * v.z) * size,
-                              kCentre.y + 30 + (v.y - kDepthY * v.z) * size};
+        turned[size_t(i)] = place({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+        corners[size_t(i)] = {kCentre.x + turned[size_t(i)].x * size,
+                              kCentre.y + turned[size_t(i)].y * size};
     }
-    struct Shown {
-        std::vector<Point> outline;
-        double light;
-    };
-    std::vector<Shown> shown;
-    for (const auto& face : kFaces) {
+    // Each pair of opposite faces painted its own tone, so that the three faces in view are
+    // always three clearly different tones and keep them as it spins; then the edges in strokes.
+    constexpr std::array<char, 3> kFaceTones = {'+', '#', ':'};
+    std::vector<std::vector<Point>> shown;
+    for (size_t f = 0; f < kFaces.size(); ++f) {
+        const auto& face = kFaces[f];
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
         // The faces are wound so that this normal points into the cube; a face shows when it
-        // points against the line of sight, (-kDepthX, kDepthY, 1).
-        Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-        double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (-kDepthX * n.x + kDepthY * n.y + n.z < 1e-9) continue;  // facing away, or edge on
+        // points away from the viewer, who looks along +z.
+        if (u.x * v.y - u.y * v.x < 1e-9) continue;  // facing away, or edge on
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
-        // Lit from above and the upper left.
-        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length});
+        frame.strokes.Fill(outline, kFaceTones[f / 2]);
+        shown.push_back(outline);
     }
-    // Each face one clearly different tone, the brightest facing the light, the darkest
-    // turned from it; then all the edges in strokes.
-    std::sort(shown.begin(), shown.end(),
-              [](const Shown& a, const Shown& b) { return a.light > b.light; });
-    constexpr std::array<char, 3> kFaceTones = {'#', '+', ':'};
-    for (size_t k = 0; k < shown.size(); ++k) {
-        frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
-    }
-    for (const Shown& face : shown) {
-        for (size_t k = 0; k < 4; ++k)
-            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
+    for (const std::vector<Point>& face : shown) {
+        for (size_t k = 0; k < 4; ++k) frame.strokes.Line(face[k], face[(k + 1) % 4]);
     }
 }
 
