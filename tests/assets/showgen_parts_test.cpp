@@ -48,6 +48,13 @@ TEST(TextLayer, BlockLettersKeepThePictureOutOfTheirBoxAndInsideTheMargins) {
     // the box around it.
     EXPECT_EQ(At(frame, left + 2, 7), '#');
     EXPECT_EQ(At(frame, left + 3, 8), ' ');
+    // The rows between the level strokes are stretched, the level strokes stay one row thick:
+    // the S's middle bar is the fifth row down, its left stem two rows on either side of it.
+    EXPECT_EQ(At(frame, left + 2, 12), '#');
+    EXPECT_EQ(At(frame, left + 2, 11), ' ');
+    EXPECT_EQ(At(frame, left + 2, 13), ' ');
+    EXPECT_EQ(At(frame, left, 10), '#');
+    EXPECT_EQ(At(frame, left + 1, 10), '#');
     for (int row = 6; row <= 7 + height + 1; ++row) {
         EXPECT_NE(At(frame, left - 1, row), '@') << row;
         EXPECT_NE(At(frame, left + width + 1, row), '@') << row;
