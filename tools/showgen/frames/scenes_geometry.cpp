@@ -195,22 +195,24 @@ void EqualizerScene(Frame& frame, const Moment& m) {
         }
         double x0 = 2 * kColumn + band * pitch + 6, x1 = x0 + pitch - 14;
         double height = (floor - top) * level, cap_y = floor - (floor - top) * cap;
-        // A tower of light, brighter towards the top, outlined; its cap a bright stroke.
-        const std::vector<Point> tower = {
+        // A meter's bar of lit segments, one a row, no outline: outlined and shaded, the bars
+        // were read as a city's towers with their windows. The segments run from dim at the
+        // foot to bright at the top, as a meter's do, and flare on the beat.
+        const std::vector<Point> bar = {
             {x0, floor - height}, {x1, floor - height}, {x1, floor}, {x0, floor}};
-        // The towers' light flares on the beat.
-        const double flare = 0.75 + 0.25 * Pulse(m, 4);
-        p.Polygon(tower, [&](double, double py) {
-            return (0.2 + 0.6 * (floor - py) / (floor - top)) * flare;
+        const double flare = Pulse(m, 4);
+        frame.strokes.Fill(bar, [&](int, int row) {
+            const double up = (floor - (row + 0.5) * kRow) / (floor - top);
+            return up > 0.75 - 0.2 * flare ? '#' : up > 0.35 ? '=' : '-';
         });
-        frame.tones.Polygon(tower, 1.0);
-        if (height >= kRow) {
-            for (size_t k = 0; k + 1 < tower.size(); ++k) {
-                frame.strokes.Line(tower[k], tower[k + 1]);
-            }
-            frame.strokes.Line(tower[3], tower[0]);
+        // The peak a segment of its own, held above the bar.
+        if (cap_y < floor - height - kRow / 2) {
+            frame.strokes.Fill({{x0, cap_y - kRow / 2},
+                                {x1, cap_y - kRow / 2},
+                                {x1, cap_y + kRow / 2},
+                                {x0, cap_y + kRow / 2}},
+                               '=');
         }
-        frame.strokes.Line({x0, cap_y - 5}, {x1, cap_y - 5});
         // A dim reflection on the stage.
         double reflection = std::min(height * 0.35, Picture::kHeight - floor - 6);
         p.Polygon({{x0, floor + 6},
