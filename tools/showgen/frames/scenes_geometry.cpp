@@ -82,43 +82,55 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     }
 }
 
-// Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
+// Rays turning around `centre`, in dotted strokes from a little way out to the edge: bold on
 // the beat, fainter between.
-void DrawRays(LineArt& art, const Moment& m, double turn) {
+void DrawRays(LineArt& art, const Moment& m, double turn, Point centre = kCentre) {
     const char dots = Pulse(m, 3) > 0.5 ? ':' : '.';
     for (int k = 0; k < 16; ++k) {
         const double a = turn + k * kPi / 8;
-        art.Line({kCentre.x + 190 * std::cos(a), kCentre.y + 130 * std::sin(a)},
-                 {kCentre.x + 700 * std::cos(a), kCentre.y + 480 * std::sin(a)}, dots);
+        art.Line({centre.x + 190 * std::cos(a), centre.y + 130 * std::sin(a)},
+                 {centre.x + 700 * std::cos(a), centre.y + 480 * std::sin(a)}, dots);
     }
 }
 
-// A five-pointed star standing upright in the middle, its points `radius` pixels out (half as
+// A five-pointed star standing upright around `centre`, its points `radius` pixels out (half as
 // far again across, so it looks round on the screen's tall cells).
-std::vector<Point> StarOutline(double radius) {
+std::vector<Point> StarOutline(double radius, Point centre = kCentre) {
     std::vector<Point> star;
     for (int i = 0; i < 10; ++i) {
         const double a = i * kPi / 5 - kPi / 2;
         const double r = i % 2 == 0 ? radius : radius * 0.42;
-        star.push_back({kCentre.x + 1.3 * r * std::cos(a), kCentre.y + r * std::sin(a)});
+        star.push_back({centre.x + 1.3 * r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return star;
 }
 
-// Fills `star` (its points `radius` pixels out) with waves of light that run out from its heart,
-// `bands` of them from the heart to a point, a band further out every frame; `core`, when not 0,
-// is the heart's own character.
+// Fills `star` (its points `radius` pixels out from `centre`) with waves of light that run out
+// from its heart, `bands` of them from the heart to a point, a band further out every frame;
+// `core`, when not 0, is the heart's own character.
 void Blaze(LineArt& art, const std::vector<Point>& star, double radius, int frame, double bands,
-           std::string_view ramp, char core) {
+           std::string_view ramp, char core, Point centre = kCentre) {
     const int n = int(ramp.size());
     art.Fill(star, [&](int col, int row) {
         const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            std::hypot(((col + 0.5) * kColumn - centre.x) / 1.3, (row + 0.5) * kRow - centre.y) /
             radius;
         if (core != 0 && d < 0.15) return core;
         const int band = int(d * bands) - frame;
         return ramp[size_t(((band % n) + n) % n)];
     });
+}
+
+// The rim of `star`: its level edges first, then the slanted ones over them, so that each
+// point ends in its slant and not in a level stroke.
+void Rim(LineArt& art, const std::vector<Point>& star) {
+    for (bool slanted : {false, true}) {
+        for (size_t i = 0; i < star.size(); ++i) {
+            const Point a = star[i], b = star[(i + 1) % star.size()];
+            const bool steep = std::fabs(b.y - a.y) * 2 > std::fabs(b.x - a.x);
+            if (steep == slanted) art.Line(a, b);
+        }
+    }
 }
 
 }  // namespace
@@ -270,39 +282,32 @@ void DropScene(Frame& frame, const Moment& m) {
     const std::vector<Point> star = StarOutline(radius);
     // It blazes, white hot at its heart.
     Blaze(art, star, radius, m.frame, 12, "@%#*+", '@');
-    for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
+    Rim(art, star);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
     LineArt& art = frame.strokes;
-    // Sparks stream out from behind the title, rays turn a step on every beat, and a star stands
-    // around it.
+    // A whole star stands above the title as its emblem, all five points in view; sparks stream
+    // out from it and rays turn around it a step on every beat.
+    const Point heart = {kCentre.x, 118};
     const BeatMove move = MoveOnBeat(m.frame);
-    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
+    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16, heart);
     for (int i = 0; i < 100; ++i) {
         const double a = Hash01(80, i) * 2 * kPi;
         const double life = std::fmod(m.local * 0.5 + Hash01(81, i), 1.0);
-        const double r = 40 + 420 * life;
-        const Point head = {kCentre.x + r * std::cos(a) * 1.4, kCentre.y + r * std::sin(a)};
-        const Point tail = {kCentre.x + (r - 40) * std::cos(a) * 1.4,
-                            kCentre.y + (r - 40) * std::sin(a)};
+        const double r = 150 + 420 * life;
+        const Point head = {heart.x + r * std::cos(a) * 1.4, heart.y + r * std::sin(a)};
+        const Point tail = {heart.x + (r - 40) * std::cos(a) * 1.4,
+                            heart.y + (r - 40) * std::sin(a)};
         if (life > 0.5) art.Line(tail, head, '.');
         art.Mark(head, life < 0.6 ? '*' : '+');
     }
-    const double radius = 225 * (1 + 0.05 * Pulse(m));
-    const std::vector<Point> star = StarOutline(radius);
-    // It glows dimmer than the drop's star, so the title stands out.
-    Blaze(art, star, radius, m.frame, 16, ":+*+:.", 0);
-    // The rim in double strokes, bright on the beat.
-    for (size_t i = 0; i < star.size(); ++i) {
-        const Point a = star[i], b = star[(i + 1) % star.size()];
-        art.Line(a, b);
-        art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
-    }
-    // The title across its middle, in a clear band the full width of the screen: the star
-    // shows above and below it, and nothing of it runs into the letters.
-    frame.text.PutBlock("STARSHOW", 10, kTitleLetters);
-    frame.text.Reserve(0, 8, show_format::kColumns, 23);
+    const double radius = 108 * (1 + 0.04 * Pulse(m));
+    const std::vector<Point> star = StarOutline(radius, heart);
+    Blaze(art, star, radius, m.frame, 8, "#*+*", '@', heart);
+    Rim(art, star);
+    // The title below it, in the clear.
+    frame.text.PutBlock("STARSHOW", 17, kTitleLetters);
 }
 
 }  // namespace showgen
