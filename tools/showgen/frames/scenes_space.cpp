@@ -162,9 +162,9 @@ void PlanetScene(Frame& frame, const Moment& m) {
     });
     ring(true);
     // Two small moons out in the sky above and below the rings, well clear of them, swinging
-    // slowly to and fro: each a little round outline, lit on the planet's side.
+    // to and fro a step on every beat: each a little round outline, lit on the planet's side.
     for (int k = 0; k < 2; ++k) {
-        const double a = -2.2 + k * kPi + 0.4 * std::sin(m.local * kPi / 32);
+        const double a = -2.2 + k * kPi + 0.4 * std::sin(std::floor(m.local) * kPi / 32);
         const Point at = {c.x + 260 * std::cos(a), c.y + 190 * std::sin(a)};
         frame.strokes.Head(at, k == 0 ? 20 : 26);
         frame.strokes.Mark({at.x + (at.x < c.x ? 8 : -8), at.y}, ':');
