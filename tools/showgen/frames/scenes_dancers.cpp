@@ -21,14 +21,14 @@ struct Pose {
 
 // clang-format off
 constexpr std::array<Pose, 8> kPoses = {{
-    {0,   {-15, -10},   {15, 10},    {-8, -4},   {8, 4},    0},     // stand
-    {0,   {-150, -165}, {150, 165},  {-12, -5},  {12, 5},   0.5},   // arms up
-    {-8,  {-20, 40},    {135, 135},  {-15, -5},  {28, 5},   0},     // point up right
-    {8,   {-135, -135}, {20, -40},   {-28, -5},  {15, 5},   0},     // point up left
-    {0,   {-90, -90},   {90, 90},    {-20, -10}, {20, 10},  0},     // arms out
-    {0,   {-130, -130}, {130, 130},  {-32, -32}, {32, 32},  2.5},   // star jump
-    {0,   {-70, -20},   {70, 20},    {-55, 10},  {55, -10}, -3},    // squat
-    {-6,  {-120, -60},  {60, 120},   {-80, -90}, {6, 4},    0.5},   // kick
+    {0,   {-24, -20},   {24, 20},    {-8, -4},   {8, 4},    0},     // stand
+    {0,   {-160, -170}, {160, 170},  {-12, -5},  {12, 5},   0.5},   // arms up
+    {-8,  {-15, 20},    {155, 158},  {-15, -5},  {24, 5},   0},     // point up right
+    {8,   {-155, -158}, {15, -20},   {-24, -5},  {15, 5},   0},     // point up left
+    {0,   {-96, -96},   {96, 96},    {-20, -10}, {20, 10},  0},     // arms out
+    {0,   {-155, -155}, {155, 155},  {-24, -24}, {24, 24},  2.5},   // star jump
+    {-10, {-155, -160}, {155, 160},  {-60, -15}, {35, 35},  -2},    // lunge, arms up
+    {-6,  {-100, -100}, {80, 80},    {-80, -90}, {6, 4},    0.5},   // kick
 }};
 // clang-format on
 
@@ -76,12 +76,13 @@ Skeleton Bones(const Pose& pose) {
     Skeleton s;
     s.hip = {0, -pose.hop};
     s.neck = to(s.hip, 180 + pose.lean, 7);
-    s.chest = to(s.neck, pose.lean, 1.0);
+    // The shoulders sit well below the head, so that the arms start from the body.
+    s.chest = to(s.neck, pose.lean, 1.6);
     s.head = to(s.neck, 180 + pose.lean, 2.4);
     const double* arms[2] = {pose.left_arm, pose.right_arm};
     const double* legs[2] = {pose.left_leg, pose.right_leg};
     for (int side = 0; side < 2; ++side) {
-        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.3);
+        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.5);
         s.elbow[side] = to(s.shoulder[side], arms[side][0], 4.0);
         s.hand[side] = to(s.elbow[side], arms[side][1], 4.0);
         s.knee[side] = to(s.hip, legs[side][0], 5);

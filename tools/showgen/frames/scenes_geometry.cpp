@@ -82,43 +82,55 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     }
 }
 
-// Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
+// Rays turning around `centre`, in dotted strokes from a little way out to the edge: bold on
 // the beat, fainter between.
-void DrawRays(LineArt& art, const Moment& m, double turn) {
+void DrawRays(LineArt& art, const Moment& m, double turn, Point centre = kCentre) {
     const char dots = Pulse(m, 3) > 0.5 ? ':' : '.';
     for (int k = 0; k < 16; ++k) {
         const double a = turn + k * kPi / 8;
-        art.Line({kCentre.x + 190 * std::cos(a), kCentre.y + 130 * std::sin(a)},
-                 {kCentre.x + 700 * std::cos(a), kCentre.y + 480 * std::sin(a)}, dots);
+        art.Line({centre.x + 190 * std::cos(a), centre.y + 130 * std::sin(a)},
+                 {centre.x + 700 * std::cos(a), centre.y + 480 * std::sin(a)}, dots);
     }
 }
 
-// A five-pointed star standing upright in the middle, its points `radius` pixels out (half as
+// A five-pointed star standing upright around `centre`, its points `radius` pixels out (half as
 // far again across, so it looks round on the screen's tall cells).
-std::vector<Point> StarOutline(double radius) {
+std::vector<Point> StarOutline(double radius, Point centre = kCentre) {
     std::vector<Point> star;
     for (int i = 0; i < 10; ++i) {
         const double a = i * kPi / 5 - kPi / 2;
         const double r = i % 2 == 0 ? radius : radius * 0.42;
-        star.push_back({kCentre.x + 1.3 * r * std::cos(a), kCentre.y + r * std::sin(a)});
+        star.push_back({centre.x + 1.3 * r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return star;
 }
 
-// Fills `star` (its points `radius` pixels out) with waves of light that run out from its heart,
-// `bands` of them from the heart to a point, a band further out every frame; `core`, when not 0,
-// is the heart's own character.
+// Fills `star` (its points `radius` pixels out from `centre`) with waves of light that run out
+// from its heart, `bands` of them from the heart to a point, a band further out every frame;
+// `core`, when not 0, is the heart's own character.
 void Blaze(LineArt& art, const std::vector<Point>& star, double radius, int frame, double bands,
-           std::string_view ramp, char core) {
+           std::string_view ramp, char core, Point centre = kCentre) {
     const int n = int(ramp.size());
     art.Fill(star, [&](int col, int row) {
         const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            std::hypot(((col + 0.5) * kColumn - centre.x) / 1.3, (row + 0.5) * kRow - centre.y) /
             radius;
         if (core != 0 && d < 0.15) return core;
         const int band = int(d * bands) - frame;
         return ramp[size_t(((band % n) + n) % n)];
     });
+}
+
+// The rim of `star`: its level edges first, then the slanted ones over them, so that each
+// point ends in its slant and not in a level stroke.
+void Rim(LineArt& art, const std::vector<Point>& star) {
+    for (bool slanted : {false, true}) {
+        for (size_t i = 0; i < star.size(); ++i) {
+            const Point a = star[i], b = star[(i + 1) % star.size()];
+            const bool steep = std::fabs(b.y - a.y) * 2 > std::fabs(b.x - a.x);
+            if (steep == slanted) art.Line(a, b);
+        }
+    }
 }
 
 }  // namespace
@@ -128,50 +140,55 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // It stands on a corner, seen from a little above, and spins a third of a turn about the
-    // diagonal through that corner on every beat, landed on the beat. A third of a turn about
-    // that diagonal brings the cube back onto itself, and the corner stays towards the viewer
-    // all the way round, so every moment shows the same three faces and nine edges.
-    const BeatMove move = MoveOnBeat(m.frame);
-    const double spin = (move.beat - 1 + move.progress) * 2 * kPi / 3;
-    const double size = 100 * (1 + 0.05 * Pulse(m));
-    const double third = 1 / std::sqrt(3.0);
-    const Vec3 axis = {third, -third, -third};  // towards the corner (1, -1, -1)
-    auto place = [&](Vec3 v) {
-        // About the diagonal by `spin` (Rodrigues' formula).
-        const double c = std::cos(spin), s = std::sin(spin);
-        const double along = (axis.x * v.x + axis.y * v.y + axis.z * v.z) * (1 - c);
-        const Vec3 spun = {v.x * c + (axis.y * v.z - axis.z * v.y) * s + axis.x * along,
-                           v.y * c + (axis.z * v.x - axis.x * v.z) * s + axis.y * along,
-                           v.z * c + (axis.x * v.y - axis.y * v.x) * s + axis.z * along};
-        // Then the diagonal is turned to point at the viewer, and a little up.
-        return Rotate(spun, kPi / 4, 0.5);
-    };
+    // A quarter of a turn on every beat, landed on the beat. Drawn as a box is drawn by hand:
+    // its front face flat on, its depth going up and to the right, which shows the top, the
+    // front and a side, nine edges. Half turned it shows a corner and reads as a gem, so it
+    // stands square for most of the beat and swings round in the last frames before it.
+    static_assert(kFramesPerBeat == 8, "the turn is timed in eighths of a beat");
+    static constexpr double kTurn[8] = {1.0, 1.03, 1.0, 1.0, 1.0, 1.0, 1.07, 1.2};
+    const int beat = m.frame / kFramesPerBeat;
+    double yaw = (beat - 1 + kTurn[m.frame % kFramesPerBeat]) * kPi / 2;
+    double size = 105 * (1 + 0.05 * Pulse(m));
+    // Where one unit of depth moves a point on the screen, in units of `size`.
+    constexpr double kDepthX = 0.32, kDepthY = 0.64;
     std::array<Vec3, 8> turned;
     std::array<Point, 8> corners;
     for (int i = 0; i < 8; ++i) {
-        turned[size_t(i)] = place({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
-        corners[size_t(i)] = {kCentre.x + turned[size_t(i)].x * size,
-                              kCentre.y + turned[size_t(i)].y * size};
+        turned[size_t(i)] =
+            Rotate({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0}, yaw, 0);
+        const Vec3 v = turned[size_t(i)];
+        corners[size_t(i)] = {kCentre.x - 30 + (v.x + kDepthX * v.z) * size,
+                              kCentre.y + 30 + (v.y - kDepthY * v.z) * size};
     }
-    // Each pair of opposite faces painted its own tone, so that the three faces in view are
-    // always three clearly different tones and keep them as it spins; then the edges in strokes.
-    constexpr std::array<char, 3> kFaceTones = {'+', '#', ':'};
-    std::vector<std::vector<Point>> shown;
-    for (size_t f = 0; f < kFaces.size(); ++f) {
-        const auto& face = kFaces[f];
+    struct Shown {
+        std::vector<Point> outline;
+        double light;
+    };
+    std::vector<Shown> shown;
+    for (const auto& face : kFaces) {
         Vec3 a = turned[size_t(face[0])], b = turned[size_t(face[1])], c = turned[size_t(face[2])];
         Vec3 u = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {c.x - a.x, c.y - a.y, c.z - a.z};
         // The faces are wound so that this normal points into the cube; a face shows when it
-        // points away from the viewer, who looks along +z.
-        if (u.x * v.y - u.y * v.x < 1e-9) continue;  // facing away, or edge on
+        // points against the line of sight, (-kDepthX, kDepthY, 1).
+        Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+        double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (-kDepthX * n.x + kDepthY * n.y + n.z < 1e-9) continue;  // facing away, or edge on
         std::vector<Point> outline;
         for (int k : face) outline.push_back(corners[size_t(k)]);
-        frame.strokes.Fill(outline, kFaceTones[f / 2]);
-        shown.push_back(outline);
+        // Lit from above and the upper left.
+        shown.push_back({outline, (0.35 * n.x + 0.8 * n.y + 0.45 * n.z) / length});
     }
-    for (const std::vector<Point>& face : shown) {
-        for (size_t k = 0; k < 4; ++k) frame.strokes.Line(face[k], face[(k + 1) % 4]);
+    // Each face one clearly different tone, the brightest facing the light, the darkest
+    // turned from it; then all the edges in strokes.
+    std::sort(shown.begin(), shown.end(),
+              [](const Shown& a, const Shown& b) { return a.light > b.light; });
+    constexpr std::array<char, 3> kFaceTones = {'#', '+', ':'};
+    for (size_t k = 0; k < shown.size(); ++k) {
+        frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
+    }
+    for (const Shown& face : shown) {
+        for (size_t k = 0; k < 4; ++k)
+            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
     }
 }
 
@@ -267,39 +284,32 @@ void DropScene(Frame& frame, const Moment& m) {
     const std::vector<Point> star = StarOutline(radius);
     // It blazes, white hot at its heart.
     Blaze(art, star, radius, m.frame, 12, "@%#*+", '@');
-    for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
+    Rim(art, star);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
     LineArt& art = frame.strokes;
-    // Sparks stream out from behind the title, rays turn a step on every beat, and a star stands
-    // around it.
+    // A whole star stands above the title as its emblem, all five points in view; sparks stream
+    // out from it and rays turn around it a step on every beat.
+    const Point heart = {kCentre.x, 118};
     const BeatMove move = MoveOnBeat(m.frame);
-    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
+    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16, heart);
     for (int i = 0; i < 100; ++i) {
         const double a = Hash01(80, i) * 2 * kPi;
         const double life = std::fmod(m.local * 0.5 + Hash01(81, i), 1.0);
-        const double r = 40 + 420 * life;
-        const Point head = {kCentre.x + r * std::cos(a) * 1.4, kCentre.y + r * std::sin(a)};
-        const Point tail = {kCentre.x + (r - 40) * std::cos(a) * 1.4,
-                            kCentre.y + (r - 40) * std::sin(a)};
+        const double r = 150 + 420 * life;
+        const Point head = {heart.x + r * std::cos(a) * 1.4, heart.y + r * std::sin(a)};
+        const Point tail = {heart.x + (r - 40) * std::cos(a) * 1.4,
+                            heart.y + (r - 40) * std::sin(a)};
         if (life > 0.5) art.Line(tail, head, '.');
         art.Mark(head, life < 0.6 ? '*' : '+');
     }
-    const double radius = 225 * (1 + 0.05 * Pulse(m));
-    const std::vector<Point> star = StarOutline(radius);
-    // It glows dimmer than the drop's star, so the title stands out.
-    Blaze(art, star, radius, m.frame, 16, ":+*+:.", 0);
-    // The rim in double strokes, bright on the beat.
-    for (size_t i = 0; i < star.size(); ++i) {
-        const Point a = star[i], b = star[(i + 1) % star.size()];
-        art.Line(a, b);
-        art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
-    }
-    // The title across its middle, in a clear band the full width of the screen: the star
-    // shows above and below it, and nothing of it runs into the letters.
-    frame.text.PutBlock("STARSHOW", 10, kTitleLetters);
-    frame.text.Reserve(0, 8, show_format::kColumns, 23);
+    const double radius = 108 * (1 + 0.04 * Pulse(m));
+    const std::vector<Point> star = StarOutline(radius, heart);
+    Blaze(art, star, radius, m.frame, 8, "#*+*", '@', heart);
+    Rim(art, star);
+    // The title below it, in the clear.
+    frame.text.PutBlock("STARSHOW", 17, kTitleLetters);
 }
 
 }  // namespace showgen
