@@ -220,7 +220,7 @@ void EqualizerScene(Frame& frame, const Moment& m) {
         const double flare = Pulse(m, 4);
         frame.strokes.Fill(bar, [&](int, int row) {
             const double up = (floor - (row + 0.5) * kRow) / (floor - top);
-            return up > 0.75 - 0.2 * flare ? '#' : up > 0.35 ? '=' : '-';
+            return up > 0.75 - 0.4 * flare ? '#' : up > 0.35 ? '=' : '-';
         });
         // The peak a segment of its own, held above the bar.
         if (cap_y < floor - height - kRow / 2) {
