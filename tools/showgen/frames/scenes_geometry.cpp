@@ -193,7 +193,6 @@ void CubeScene(Frame& frame, const Moment& m) {
 }
 
 void EqualizerScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
     const std::vector<BandFrame>& bands = *m.bands;
     const double floor = 400, top = 40;
     const double pitch = (Picture::kWidth - 4 * kColumn) / kBandCount;
@@ -213,30 +212,26 @@ void EqualizerScene(Frame& frame, const Moment& m) {
         double x0 = 2 * kColumn + band * pitch + 6, x1 = x0 + pitch - 14;
         double height = (floor - top) * level, cap_y = floor - (floor - top) * cap;
         // A meter's bar of lit segments, one a row, no outline: outlined and shaded, the bars
-        // were read as a city's towers with their windows. The segments run from dim at the
-        // foot to bright at the top, as a meter's do, and flare on the beat.
+        // were read as a city's towers with their windows. The segments are brightest at the
+        // top, as a meter's are, and flare on the beat.
         const std::vector<Point> bar = {
             {x0, floor - height}, {x1, floor - height}, {x1, floor}, {x0, floor}};
         const double flare = Pulse(m, 4);
         frame.strokes.Fill(bar, [&](int, int row) {
             const double up = (floor - (row + 0.5) * kRow) / (floor - top);
-            return up > 0.75 - 0.4 * flare ? '#' : up > 0.35 ? '=' : '-';
+            return up > 0.75 - 0.4 * flare ? '#' : '=';
         });
-        // The peak a segment of its own, held above the bar.
+        // The peak a thin mark of its own, held above the bar.
         if (cap_y < floor - height - kRow / 2) {
-            frame.strokes.Fill({{x0, cap_y - kRow / 2},
-                                {x1, cap_y - kRow / 2},
-                                {x1, cap_y + kRow / 2},
-                                {x0, cap_y + kRow / 2}},
-                               '=');
+            frame.strokes.Line({x0, cap_y}, {x1, cap_y}, '-');
         }
-        // A dim reflection on the stage.
-        double reflection = std::min(height * 0.35, Picture::kHeight - floor - 6);
-        p.Polygon({{x0, floor + 6},
-                   {x1, floor + 6},
-                   {x1, floor + 6 + reflection},
-                   {x0, floor + 6 + reflection}},
-                  [&](double, double py) { return 0.3 * (1 - (py - floor) / (reflection + 6)); });
+    }
+    // The scale under the bars, a tick under each band.
+    for (double x = 2.5 * kColumn; x < Picture::kWidth - 2 * kColumn; x += kColumn) {
+        frame.strokes.Mark({x, floor + kRow / 2}, '-');
+    }
+    for (int band = 0; band < kBandCount; ++band) {
+        frame.strokes.Mark({2 * kColumn + band * pitch + pitch / 2 - 1, floor + kRow / 2}, '+');
     }
 }
 
