@@ -38,7 +38,8 @@ TEST(TextLayer, PlainTextIsLaidExactlyWithAClearColumnEitherSide) {
 
 TEST(TextLayer, BlockLettersKeepThePictureOutOfTheirBoxAndInsideTheMargins) {
     showgen::TextLayer layer;
-    const int width = layer.PutBlock("STARSHOW", 7, showgen::kTitleWidths, 2, 1);
+    const int width = layer.PutBlock("STARSHOW", 7, showgen::kTitleLetters);
+    const int height = showgen::TextLayer::BlockHeight(showgen::kTitleLetters);
     EXPECT_LE(width, kColumns - 8);  // two columns of margin, two of clear space, each side
     std::string frame(size_t(show_format::kFrameCharacters), '@');
     layer.Over(frame);
@@ -46,8 +47,15 @@ TEST(TextLayer, BlockLettersKeepThePictureOutOfTheirBoxAndInsideTheMargins) {
     // A stroke of the S's top is ink, its inside clear (no shadow falls there), and so is
     // the box around it.
     EXPECT_EQ(At(frame, left + 2, 7), '#');
-    EXPECT_EQ(At(frame, left + 6, 10), ' ');
-    for (int row = 6; row <= 7 + 14 + 1; ++row) {
+    EXPECT_EQ(At(frame, left + 3, 8), ' ');
+    // The rows between the level strokes are stretched, the level strokes stay one row thick:
+    // the S's middle bar is the fifth row down, its left stem two rows on either side of it.
+    EXPECT_EQ(At(frame, left + 2, 12), '#');
+    EXPECT_EQ(At(frame, left + 2, 11), ' ');
+    EXPECT_EQ(At(frame, left + 2, 13), ' ');
+    EXPECT_EQ(At(frame, left, 10), '#');
+    EXPECT_EQ(At(frame, left + 1, 10), '#');
+    for (int row = 6; row <= 7 + height + 1; ++row) {
         EXPECT_NE(At(frame, left - 1, row), '@') << row;
         EXPECT_NE(At(frame, left + width + 1, row), '@') << row;
     }

@@ -1,5 +1,8 @@
 #include "frames/block_font.h"
 
+#include <cstring>
+#include <span>
+
 namespace showgen {
 namespace {
 
@@ -8,8 +11,25 @@ struct Glyph {
     const char* rows[kGlyphHeight];
 };
 
+// The titles' letters, only those the show spells, each as wide as its shape needs.
 // clang-format off
-constexpr Glyph kGlyphs[] = {
+constexpr Glyph kBold[] = {
+    {'A', {" #### ", "##  ##", "##  ##", "######", "##  ##", "##  ##", "##  ##"}},
+    {'D', {"##### ", "##  ##", "##  ##", "##  ##", "##  ##", "##  ##", "##### "}},
+    {'E', {"######", "##    ", "##    ", "##### ", "##    ", "##    ", "######"}},
+    {'H', {"##  ##", "##  ##", "##  ##", "######", "##  ##", "##  ##", "##  ##"}},
+    {'N', {"##   ##", "###  ##", "#### ##", "## ####", "##  ###", "##   ##", "##   ##"}},
+    {'O', {" #### ", "##  ##", "##  ##", "##  ##", "##  ##", "##  ##", " #### "}},
+    {'R', {"##### ", "##  ##", "##  ##", "##### ", "## ## ", "##  ##", "##  ##"}},
+    {'S', {" #####", "##    ", "##    ", " #### ", "    ##", "    ##", "##### "}},
+    {'T', {"######", "  ##  ", "  ##  ", "  ##  ", "  ##  ", "  ##  ", "  ##  "}},
+    {'W', {"##     ##", "##     ##", "##  #  ##", "##  #  ##", "## ### ##", "#### ####", "###   ###"}},
+    {' ', {"    ", "    ", "    ", "    ", "    ", "    ", "    "}},
+};
+// clang-format on
+
+// clang-format off
+constexpr Glyph kPlain[] = {
     {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
     {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
     {'C', {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"}},
@@ -57,8 +77,9 @@ constexpr Glyph kGlyphs[] = {
 };
 // clang-format on
 
-const Glyph* Find(char c) {
-    for (const Glyph& glyph : kGlyphs) {
+const Glyph* Find(Face face, char c) {
+    for (const Glyph& glyph :
+         face == Face::kBold ? std::span<const Glyph>(kBold) : std::span<const Glyph>(kPlain)) {
         if (glyph.c == c) return &glyph;
     }
     return nullptr;
@@ -66,9 +87,15 @@ const Glyph* Find(char c) {
 
 }  // namespace
 
-bool GlyphPixel(char c, int px, int py) {
-    const Glyph* glyph = Find(c);
-    if (glyph == nullptr || px < 0 || px >= kGlyphWidth || py < 0 || py >= kGlyphHeight) {
+int GlyphWidth(Face face, char c) {
+    if (face == Face::kPlain) return 5;
+    const Glyph* glyph = Find(face, c);
+    return glyph == nullptr ? 0 : int(std::strlen(glyph->rows[0]));
+}
+
+bool GlyphPixel(Face face, char c, int px, int py) {
+    const Glyph* glyph = Find(face, c);
+    if (glyph == nullptr || px < 0 || px >= GlyphWidth(face, c) || py < 0 || py >= kGlyphHeight) {
         return false;
     }
     return glyph->rows[py][px] == '#';

@@ -21,14 +21,14 @@ struct Pose {
 
 // clang-format off
 constexpr std::array<Pose, 8> kPoses = {{
-    {0,   {-15, -10},   {15, 10},    {-8, -4},   {8, 4},    0},     // stand
-    {0,   {-150, -165}, {150, 165},  {-12, -5},  {12, 5},   0.5},   // arms up
-    {-8,  {-20, 40},    {135, 135},  {-15, -5},  {28, 5},   0},     // point up right
-    {8,   {-135, -135}, {20, -40},   {-28, -5},  {15, 5},   0},     // point up left
-    {0,   {-90, -90},   {90, 90},    {-20, -10}, {20, 10},  0},     // arms out
-    {0,   {-130, -130}, {130, 130},  {-32, -32}, {32, 32},  2.5},   // star jump
-    {0,   {-70, -20},   {70, 20},    {-55, 10},  {55, -10}, -3},    // squat
-    {-6,  {-120, -60},  {60, 120},   {-80, -90}, {6, 4},    0.5},   // kick
+    {0,   {-24, -20},   {24, 20},    {-8, -4},   {8, 4},    0},     // stand
+    {0,   {-160, -170}, {160, 170},  {-12, -5},  {12, 5},   0.5},   // arms up
+    {-8,  {-15, 20},    {155, 158},  {-15, -5},  {24, 5},   0},     // point up right
+    {8,   {-155, -158}, {15, -20},   {-24, -5},  {15, 5},   0},     // point up left
+    {0,   {-96, -96},   {96, 96},    {-20, -10}, {20, 10},  0},     // arms out
+    {0,   {-155, -155}, {155, 155},  {-24, -24}, {24, 24},  2.5},   // star jump
+    {-10, {-155, -160}, {155, 160},  {-60, -15}, {35, 35},  -2},    // lunge, arms up
+    {-6,  {-100, -100}, {80, 80},    {-80, -90}, {6, 4},    0.5},   // kick
 }};
 // clang-format on
 
@@ -76,12 +76,13 @@ Skeleton Bones(const Pose& pose) {
     Skeleton s;
     s.hip = {0, -pose.hop};
     s.neck = to(s.hip, 180 + pose.lean, 7);
-    s.chest = to(s.neck, pose.lean, 1.0);
+    // The shoulders sit well below the head, so that the arms start from the body.
+    s.chest = to(s.neck, pose.lean, 1.6);
     s.head = to(s.neck, 180 + pose.lean, 2.4);
     const double* arms[2] = {pose.left_arm, pose.right_arm};
     const double* legs[2] = {pose.left_leg, pose.right_leg};
     for (int side = 0; side < 2; ++side) {
-        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.3);
+        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.5);
         s.elbow[side] = to(s.shoulder[side], arms[side][0], 4.0);
         s.hand[side] = to(s.elbow[side], arms[side][1], 4.0);
         s.knee[side] = to(s.hip, legs[side][0], 5);
@@ -193,33 +194,32 @@ void FinaleScene(Frame& frame, const Moment& m) {
     const double size = FitSize(kFinaleRoutine, 8 * kColumn, 0.8);
     DrawFloor(p, floor);
     // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
-    // high above the dancers: a flash, then a round burst of sparks, each a streak out from the
-    // middle with a bright head, which then fall, fade and go out before the dancers' heads.
+    // high above the dancers: a white-hot core, then a round burst of bright sparks thrown out
+    // at two speeds, so that the burst is full to its middle, each with a short trail; they slow,
+    // fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
-    for (int shot = int(std::floor(m.local)) - 2; shot <= int(std::floor(m.local)); ++shot) {
+    for (int shot = int(std::floor(m.local)) - 1; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
         const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
-                          50 + Hash01(61, shot) * 80};
-        if (age < 0.25) {
-            for (int k = 0; k < 8; ++k) {
-                const double a = k * kPi / 4;
-                frame.strokes.Line({at.x + 10 * std::cos(a), at.y + 10 * std::sin(a)},
-                                   {at.x + 30 * std::cos(a), at.y + 20 * std::sin(a)});
+                          60 + Hash01(61, shot) * 70};
+        constexpr int kSparks = 36;
+        for (int k = 0; k < kSparks; ++k) {
+            const double a =
+                (k + 0.5 * Hash01(62, uint32_t(shot * kSparks + k))) * 2 * kPi / kSparks;
+            const double speed = k % 2 == 0 ? 230 : 150;
+            const Point head = SparkAt(at, a, speed, age, 80);
+            if (head.y > heads) continue;
+            // A short trail: where the spark was a moment ago, while it still flies fast.
+            if (age < 1.2) {
+                frame.strokes.Mark(SparkAt(at, a, speed, std::max(0.0, age - 0.12), 80), ':');
             }
-            frame.strokes.Mark(at, '*');
-            continue;
+            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.4 ? '+' : '.');
         }
-        for (int k = 0; k < 12; ++k) {
-            const double a = k * kPi / 6;
-            const Point spark = SparkAt(at, a, 200, age, 60);
-            if (spark.y > heads) continue;
-            if (age < 1.5) {
-                frame.strokes.Line(SparkAt(at, a, 200, age * 0.55, 60), spark);
-                frame.strokes.Mark(spark, '*');
-            } else {
-                frame.strokes.Mark(spark, age < 2 ? ':' : '.');
-            }
+        if (age < 0.3) {
+            frame.strokes.Fill(
+                {{at.x - 24, at.y}, {at.x, at.y - 14}, {at.x + 24, at.y}, {at.x, at.y + 14}}, '#');
+            frame.strokes.Mark(at, '@');
         }
     }
     for (int i = 0; i < 4; ++i) {

@@ -51,21 +51,15 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
     };
     LineArt& art = frame.strokes;
     if (brightness > 0.1) {
-        // The walls in three tones (the floor lit, the sides dimmer, the roof dark), and the
-        // seams where they meet, from the mouth to the far end.
-        const char floor = brightness > 0.5 ? ':' : '.', side = brightness > 0.5 ? '.' : 0;
-        const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const double* a = corners[k];
-            const double* b = corners[(k + 1) % 4];
-            const char tone = k == 2 ? floor : k == 0 ? 0 : side;
-            if (tone != 0) {
-                art.Fill({at(a[0], a[1], kGone), at(b[0], b[1], kGone), at(b[0], b[1], kDepth),
-                          at(a[0], a[1], kDepth)},
-                         tone);
-            }
+        // Plain dark walls: the seams where they meet and rails along the floor and the roof,
+        // all running from the mouth to the far end, are what show the depth.
+        const char rail = brightness > 0.5 ? ':' : '.';
+        for (double u : {-0.5, 0.0, 0.5}) {
+            for (double v : {-1.0, 1.0}) art.Line(at(u, v, kGone), at(u, v, kDepth), rail);
         }
-        for (const auto& c : corners) art.Line(at(c[0], c[1], kGone), at(c[0], c[1], kDepth));
+        for (double u : {-1.0, 1.0}) {
+            for (double v : {-1.0, 1.0}) art.Line(at(u, v, kGone), at(u, v, kDepth));
+        }
     }
     for (int ring = landed - 40; ring <= landed; ++ring) {
         const double z = kDepth - (travel - TunnelTravel(ring));
@@ -74,50 +68,69 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
         if (light < 0.06) continue;
         const std::vector<Point> frame_at = {at(-1, -1, z), at(1, -1, z), at(1, 1, z),
                                              at(-1, 1, z)};
+        // Far frames in dots, nearer ones in strokes, the nearest doubled, heavy.
         for (size_t k = 0; k < 4; ++k) {
             const Point a = frame_at[k], b = frame_at[(k + 1) % 4];
-            art.Line(a, b, light < 0.3 ? '.' : k % 2 == 0 ? '=' : 0);
+            const bool level = k % 2 == 0;
+            art.Line(a, b, light < 0.3 ? '.' : level ? '=' : 0);
+            if (light >= 0.55) {
+                const Point in = {level ? 0 : (k == 1 ? -kColumn : kColumn),
+                                  level ? (k == 0 ? kRow : -kRow) : 0};
+                art.Line({a.x + in.x, a.y + in.y}, {b.x + in.x, b.y + in.y}, level ? '=' : 0);
+            }
         }
     }
 }
 
-// Rays turning around the centre, in dotted strokes from a little way out to the edge: bold on
+// Rays turning around `centre`, in dotted strokes from a little way out to the edge: bold on
 // the beat, fainter between.
-void DrawRays(LineArt& art, const Moment& m, double turn) {
+void DrawRays(LineArt& art, const Moment& m, double turn, Point centre = kCentre) {
     const char dots = Pulse(m, 3) > 0.5 ? ':' : '.';
     for (int k = 0; k < 16; ++k) {
         const double a = turn + k * kPi / 8;
-        art.Line({kCentre.x + 190 * std::cos(a), kCentre.y + 130 * std::sin(a)},
-                 {kCentre.x + 700 * std::cos(a), kCentre.y + 480 * std::sin(a)}, dots);
+        art.Line({centre.x + 190 * std::cos(a), centre.y + 130 * std::sin(a)},
+                 {centre.x + 700 * std::cos(a), centre.y + 480 * std::sin(a)}, dots);
     }
 }
 
-// A five-pointed star standing upright in the middle, its points `radius` pixels out (half as
+// A five-pointed star standing upright around `centre`, its points `radius` pixels out (half as
 // far again across, so it looks round on the screen's tall cells).
-std::vector<Point> StarOutline(double radius) {
+std::vector<Point> StarOutline(double radius, Point centre = kCentre) {
     std::vector<Point> star;
     for (int i = 0; i < 10; ++i) {
         const double a = i * kPi / 5 - kPi / 2;
         const double r = i % 2 == 0 ? radius : radius * 0.42;
-        star.push_back({kCentre.x + 1.3 * r * std::cos(a), kCentre.y + r * std::sin(a)});
+        star.push_back({centre.x + 1.3 * r * std::cos(a), centre.y + r * std::sin(a)});
     }
     return star;
 }
 
-// Fills `star` (its points `radius` pixels out) with waves of light that run out from its heart,
-// `bands` of them from the heart to a point, a band further out every frame; `core`, when not 0,
-// is the heart's own character.
+// Fills `star` (its points `radius` pixels out from `centre`) with waves of light that run out
+// from its heart, `bands` of them from the heart to a point, a band further out every frame;
+// `core`, when not 0, is the heart's own character.
 void Blaze(LineArt& art, const std::vector<Point>& star, double radius, int frame, double bands,
-           std::string_view ramp, char core) {
+           std::string_view ramp, char core, Point centre = kCentre) {
     const int n = int(ramp.size());
     art.Fill(star, [&](int col, int row) {
         const double d =
-            std::hypot(((col + 0.5) * kColumn - kCentre.x) / 1.3, (row + 0.5) * kRow - kCentre.y) /
+            std::hypot(((col + 0.5) * kColumn - centre.x) / 1.3, (row + 0.5) * kRow - centre.y) /
             radius;
         if (core != 0 && d < 0.15) return core;
         const int band = int(d * bands) - frame;
         return ramp[size_t(((band % n) + n) % n)];
     });
+}
+
+// The rim of `star`: its level edges first, then the slanted ones over them, so that each
+// point ends in its slant and not in a level stroke.
+void Rim(LineArt& art, const std::vector<Point>& star) {
+    for (bool slanted : {false, true}) {
+        for (size_t i = 0; i < star.size(); ++i) {
+            const Point a = star[i], b = star[(i + 1) % star.size()];
+            const bool steep = std::fabs(b.y - a.y) * 2 > std::fabs(b.x - a.x);
+            if (steep == slanted) art.Line(a, b);
+        }
+    }
 }
 
 }  // namespace
@@ -127,11 +140,14 @@ void CubeScene(Frame& frame, const Moment& m) {
     DrawStars(p, m, 40, 200);
     static constexpr std::array<std::array<int, 4>, 6> kFaces = {
         {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
-    // A quarter of a turn on every beat, landed on the beat, so that it lands square on each
-    // time. Drawn as a box is drawn by hand: its front face flat on, its depth going up and to
-    // the right, which shows the top, the front and a side, nine edges.
-    BeatMove move = MoveOnBeat(m.frame);
-    double yaw = (move.beat - 1 + move.progress) * kPi / 2;
+    // A quarter of a turn on every beat, landed on the beat. Drawn as a box is drawn by hand:
+    // its front face flat on, its depth going up and to the right, which shows the top, the
+    // front and a side, nine edges. Half turned it shows a corner and reads as a gem, so it
+    // stands square for most of the beat and swings round in the last frames before it.
+    static_assert(kFramesPerBeat == 8, "the turn is timed in eighths of a beat");
+    static constexpr double kTurn[8] = {1.0, 1.03, 1.0, 1.0, 1.0, 1.0, 1.07, 1.2};
+    const int beat = m.frame / kFramesPerBeat;
+    double yaw = (beat - 1 + kTurn[m.frame % kFramesPerBeat]) * kPi / 2;
     double size = 105 * (1 + 0.05 * Pulse(m));
     // Where one unit of depth moves a point on the screen, in units of `size`.
     constexpr double kDepthX = 0.32, kDepthY = 0.64;
@@ -177,7 +193,6 @@ void CubeScene(Frame& frame, const Moment& m) {
 }
 
 void EqualizerScene(Frame& frame, const Moment& m) {
-    Picture& p = frame.picture;
     const std::vector<BandFrame>& bands = *m.bands;
     const double floor = 400, top = 40;
     const double pitch = (Picture::kWidth - 4 * kColumn) / kBandCount;
@@ -196,29 +211,27 @@ void EqualizerScene(Frame& frame, const Moment& m) {
         }
         double x0 = 2 * kColumn + band * pitch + 6, x1 = x0 + pitch - 14;
         double height = (floor - top) * level, cap_y = floor - (floor - top) * cap;
-        // A tower of light, brighter towards the top, outlined; its cap a bright stroke.
-        const std::vector<Point> tower = {
+        // A meter's bar of lit segments, one a row, no outline: outlined and shaded, the bars
+        // were read as a city's towers with their windows. The segments are brightest at the
+        // top, as a meter's are, and flare on the beat.
+        const std::vector<Point> bar = {
             {x0, floor - height}, {x1, floor - height}, {x1, floor}, {x0, floor}};
-        // The towers' light flares on the beat.
-        const double flare = 0.75 + 0.25 * Pulse(m, 4);
-        p.Polygon(tower, [&](double, double py) {
-            return (0.2 + 0.6 * (floor - py) / (floor - top)) * flare;
+        const double flare = Pulse(m, 4);
+        frame.strokes.Fill(bar, [&](int, int row) {
+            const double up = (floor - (row + 0.5) * kRow) / (floor - top);
+            return up > 0.75 - 0.4 * flare ? '#' : '=';
         });
-        frame.tones.Polygon(tower, 1.0);
-        if (height >= kRow) {
-            for (size_t k = 0; k + 1 < tower.size(); ++k) {
-                frame.strokes.Line(tower[k], tower[k + 1]);
-            }
-            frame.strokes.Line(tower[3], tower[0]);
+        // The peak a thin mark of its own, held above the bar.
+        if (cap_y < floor - height - kRow / 2) {
+            frame.strokes.Line({x0, cap_y}, {x1, cap_y}, '-');
         }
-        frame.strokes.Line({x0, cap_y - 5}, {x1, cap_y - 5});
-        // A dim reflection on the stage.
-        double reflection = std::min(height * 0.35, Picture::kHeight - floor - 6);
-        p.Polygon({{x0, floor + 6},
-                   {x1, floor + 6},
-                   {x1, floor + 6 + reflection},
-                   {x0, floor + 6 + reflection}},
-                  [&](double, double py) { return 0.3 * (1 - (py - floor) / (reflection + 6)); });
+    }
+    // The scale under the bars, a tick under each band.
+    for (double x = 2.5 * kColumn; x < Picture::kWidth - 2 * kColumn; x += kColumn) {
+        frame.strokes.Mark({x, floor + kRow / 2}, '-');
+    }
+    for (int band = 0; band < kBandCount; ++band) {
+        frame.strokes.Mark({2 * kColumn + band * pitch + pitch / 2 - 1, floor + kRow / 2}, '+');
     }
 }
 
@@ -238,9 +251,9 @@ void CountdownScene(Frame& frame, const Moment& m) {
     bool landing = m.frame % (2 * kFramesPerBeat) < kFramesPerBeat;
     if (step == 3 && m.local >= 7) return;  // the silent beat
     if (landing) {
-        frame.text.PutBlock(digit, 4, {4, 4, 4, 4, 4}, 3, 0);
+        frame.text.PutBlock(digit, 4, {Face::kPlain, 4, {3, 3, 3, 3, 3, 3, 3}, 0});
     } else {
-        frame.text.PutBlock(digit, 8, {3, 3, 3, 3, 3}, 2, 0);
+        frame.text.PutBlock(digit, 8, {Face::kPlain, 3, {2, 2, 2, 2, 2, 2, 2}, 0});
     }
 }
 
@@ -266,36 +279,32 @@ void DropScene(Frame& frame, const Moment& m) {
     const std::vector<Point> star = StarOutline(radius);
     // It blazes, white hot at its heart.
     Blaze(art, star, radius, m.frame, 12, "@%#*+", '@');
-    for (size_t i = 0; i < star.size(); ++i) art.Line(star[i], star[(i + 1) % star.size()]);
+    Rim(art, star);
 }
 
 void StarTitleScene(Frame& frame, const Moment& m) {
     LineArt& art = frame.strokes;
-    // Sparks stream out from behind the title, rays turn a step on every beat, and a star stands
-    // around it.
+    // A whole star stands above the title as its emblem, all five points in view; sparks stream
+    // out from it and rays turn around it a step on every beat.
+    const Point heart = {kCentre.x, 118};
     const BeatMove move = MoveOnBeat(m.frame);
-    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16);
+    DrawRays(art, m, -(move.beat - 1 + move.progress) * kPi / 16, heart);
     for (int i = 0; i < 100; ++i) {
         const double a = Hash01(80, i) * 2 * kPi;
         const double life = std::fmod(m.local * 0.5 + Hash01(81, i), 1.0);
-        const double r = 40 + 420 * life;
-        const Point head = {kCentre.x + r * std::cos(a) * 1.4, kCentre.y + r * std::sin(a)};
-        const Point tail = {kCentre.x + (r - 40) * std::cos(a) * 1.4,
-                            kCentre.y + (r - 40) * std::sin(a)};
+        const double r = 150 + 420 * life;
+        const Point head = {heart.x + r * std::cos(a) * 1.4, heart.y + r * std::sin(a)};
+        const Point tail = {heart.x + (r - 40) * std::cos(a) * 1.4,
+                            heart.y + (r - 40) * std::sin(a)};
         if (life > 0.5) art.Line(tail, head, '.');
         art.Mark(head, life < 0.6 ? '*' : '+');
     }
-    const double radius = 225 * (1 + 0.05 * Pulse(m));
-    const std::vector<Point> star = StarOutline(radius);
-    // It glows dimmer than the drop's star, so the title stands out.
-    Blaze(art, star, radius, m.frame, 16, ":+*+:.", 0);
-    // The rim in double strokes, bright on the beat.
-    for (size_t i = 0; i < star.size(); ++i) {
-        const Point a = star[i], b = star[(i + 1) % star.size()];
-        art.Line(a, b);
-        art.Line({a.x + kColumn, a.y}, {b.x + kColumn, b.y}, Pulse(m, 3) > 0.5 ? 0 : ':');
-    }
-    frame.text.PutBlock("STARSHOW", 12, kTitleWidths, 1, kTitleGap);
+    const double radius = 108 * (1 + 0.04 * Pulse(m));
+    const std::vector<Point> star = StarOutline(radius, heart);
+    Blaze(art, star, radius, m.frame, 8, "#*+*", '@', heart);
+    Rim(art, star);
+    // The title below it, in the clear.
+    frame.text.PutBlock("STARSHOW", 17, kTitleLetters);
 }
 
 }  // namespace showgen

@@ -111,8 +111,7 @@ void TitleScene(Frame& frame, const Moment& m) {
     DrawStarStream(frame, (move.beat - 1 + move.progress) * kFramesPerBeat, 80);
     // A letter lands on every beat, then a light runs along under the title.
     int shown = std::min(8, int(std::floor(m.local)) + 1);
-    frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 7, kTitleWidths, 2,
-                        kTitleGap);
+    frame.text.PutBlock(std::string_view("STARSHOW").substr(0, size_t(shown)), 9, kTitleLetters);
     frame.text.Reserve(4, 6, 76, 23);
     if (m.local >= 8) {
         // It runs out a step on every beat.
@@ -162,23 +161,13 @@ void PlanetScene(Frame& frame, const Moment& m) {
                (0.85 + 0.15 * Pulse(m, 4));
     });
     ring(true);
-    // Two moons: the small one every two bars, the large one every four.
+    // Two small moons out in the sky above and below the rings, well clear of them, swinging
+    // to and fro a step on every beat: each a little round outline, lit on the planet's side.
     for (int k = 0; k < 2; ++k) {
-        double a = m.local * kPi / (k == 0 ? 4 : 8) + k * 2.0;
-        double depth = std::sin(a);
-        Point at = {c.x + (k == 0 ? 290 : 300) * std::cos(a),
-                    c.y + (k == 0 ? 90 : -110) * depth * 0.8 - 30 * std::cos(a)};
-        bool hidden = depth < 0 && std::hypot(at.x - c.x, at.y - c.y) < r + 10;
-        if (hidden) continue;
-        // A moon is a small bright ball: at its size an outline would only tangle.
-        const double size = (k == 0 ? 12 : 18) * (1 + 0.3 * depth);
-        std::vector<Point> ball;
-        for (int i = 0; i < 12; ++i) {
-            const double b = 2 * kPi * i / 12;
-            ball.push_back({at.x + 1.6 * size * std::cos(b), at.y + size * std::sin(b)});
-        }
-        frame.strokes.Fill(ball, '@');
-        frame.strokes.Mark(at, '@');
+        const double a = -2.2 + k * kPi + 0.4 * std::sin(std::floor(m.local) * kPi / 32);
+        const Point at = {c.x + 260 * std::cos(a), c.y + 190 * std::sin(a)};
+        frame.strokes.Head(at, k == 0 ? 20 : 26);
+        frame.strokes.Mark({at.x + (at.x < c.x ? 8 : -8), at.y}, ':');
     }
 }
 

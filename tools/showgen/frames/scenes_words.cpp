@@ -41,7 +41,7 @@ void TheEndScene(Frame& frame, const Moment& m) {
     double fade = 1 - Clamp01((m.local - 8) / 4);
     Picture dark;
     p.Blend(dark, [fade](double, double) { return 1 - fade; });
-    frame.text.PutBlock("THE END", 7, kTitleWidths, 2, kTitleGap);
+    frame.text.PutBlock("THE END", 9, kTitleLetters);
 }
 
 }  // namespace showgen

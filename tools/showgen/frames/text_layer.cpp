@@ -35,36 +35,40 @@ void TextLayer::PutCentred(int row, std::string_view text) {
     Put((kColumns - int(text.size())) / 2, row, text);
 }
 
-int TextLayer::BlockWidth(std::string_view text, const std::array<int, kGlyphWidth>& widths,
-                          int gap) {
-    int glyph = 0;
-    for (int w : widths) glyph += w;
-    return text.empty() ? 0 : int(text.size()) * (glyph + gap) - gap;
+int TextLayer::BlockWidth(std::string_view text, const BlockStyle& style) {
+    int width = 0;
+    for (char c : text) width += GlyphWidth(style.face, c) * style.pixel_w + style.gap;
+    return text.empty() ? 0 : width - style.gap;
 }
 
-int TextLayer::PutBlock(std::string_view text, int top_row,
-                        const std::array<int, kGlyphWidth>& widths, int pixel_h, int gap) {
-    const int width = BlockWidth(text, widths, gap);
+int TextLayer::BlockHeight(const BlockStyle& style) {
+    int height = 0;
+    for (int rows : style.rows) height += rows;
+    return height;
+}
+
+int TextLayer::PutBlock(std::string_view text, int top_row, const BlockStyle& style) {
+    const int width = BlockWidth(text, style);
     const int left = (kColumns - width) / 2;
-    const int height = kGlyphHeight * pixel_h;
-    Reserve(left - 2, top_row - 1, left + width + 3, top_row + height + 2);
+    Reserve(left - 2, top_row - 1, left + width + 3, top_row + BlockHeight(style) + 2);
     std::array<bool, kCells> ink{};
     int x = left;
     for (char c : text) {
-        for (int px = 0; px < kGlyphWidth; ++px) {
-            for (int py = 0; py < kGlyphHeight; ++py) {
-                if (!GlyphPixel(c, px, py)) continue;
-                for (int dy = 0; dy < pixel_h; ++dy) {
-                    for (int dx = 0; dx < widths[size_t(px)]; ++dx) {
-                        int col = x + dx, row = top_row + py * pixel_h + dy;
+        const int glyph_w = GlyphWidth(style.face, c);
+        int row = top_row;
+        for (int py = 0; py < kGlyphHeight; ++py) {
+            for (int dy = 0; dy < style.rows[size_t(py)]; ++dy, ++row) {
+                for (int px = 0; px < glyph_w; ++px) {
+                    if (!GlyphPixel(style.face, c, px, py)) continue;
+                    for (int dx = 0; dx < style.pixel_w; ++dx) {
+                        const int col = x + px * style.pixel_w + dx;
                         if (col >= 0 && col < kColumns && row >= 0 && row < kRows)
                             ink[size_t(row * kColumns + col)] = true;
                     }
                 }
             }
-            x += widths[size_t(px)];
         }
-        x += gap;
+        x += glyph_w * style.pixel_w + style.gap;
     }
     // Ink alone, a clear column between letters: a shadow would fill the gaps and run the
     // letters together.

@@ -12,19 +12,26 @@
 
 namespace showgen {
 
+// How block letters are laid: the face, the columns of each glyph pixel, the rows of each
+// glyph row, and the clear columns between letters.
+struct BlockStyle {
+    Face face;
+    int pixel_w;
+    std::array<int, kGlyphHeight> rows;
+    int gap;
+};
+
 class TextLayer {
   public:
     // Plain text from (col, row); a column either side stays clear.
     void Put(int col, int row, std::string_view text);
     void PutCentred(int row, std::string_view text);
 
-    // Block letters centred on the screen's middle column with their top on `top_row`: glyph
-    // pixel column i is `widths[i]` cells wide, every pixel `pixel_h` rows high, `gap` columns
-    // between letters, in '#'. Returns the width in columns.
-    int PutBlock(std::string_view text, int top_row, const std::array<int, kGlyphWidth>& widths,
-                 int pixel_h, int gap);
-    static int BlockWidth(std::string_view text, const std::array<int, kGlyphWidth>& widths,
-                          int gap);
+    // Block letters in '#' centred on the screen's middle column with their top on `top_row`.
+    // Returns the width in columns.
+    int PutBlock(std::string_view text, int top_row, const BlockStyle& style);
+    static int BlockWidth(std::string_view text, const BlockStyle& style);
+    static int BlockHeight(const BlockStyle& style);
 
     // Keeps the picture out of a rectangle of cells (col1 and row1 excluded).
     void Reserve(int col0, int row0, int col1, int row1);
@@ -41,9 +48,10 @@ class TextLayer {
     bool any_ = false;
 };
 
-// The title's letters: outer stems two columns wide, seven pixels two rows high each, and two
-// clear columns between letters so that they stand apart.
-inline constexpr std::array<int, kGlyphWidth> kTitleWidths = {2, 1, 1, 1, 2};
-inline constexpr int kTitleGap = 2;
+// The titles' letters, bold, three clear columns apart, wider than any gap inside a letter, so
+// that they stand apart. Eleven rows
+// high: the rows between the level strokes are stretched, so that the level strokes stay one row
+// thick, as heavy as the two-column upright ones.
+inline constexpr BlockStyle kTitleLetters = {Face::kBold, 1, {1, 2, 2, 1, 2, 2, 1}, 3};
 
 }  // namespace showgen
