@@ -18,18 +18,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "make_show"))
-from page_words import FRAMES_PER_SECOND, skip  # noqa: E402
+from page_words import FRAMES_PER_SECOND  # noqa: E402
 
-CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-except ImportError:
-    skip("python3-selenium is not installed")
-for program, package in ((CHROMIUM, "chromium"), (CHROMEDRIVER, "chromium-driver")):
-    if not os.access(program, os.X_OK):
-        skip(f"{package} is not installed ({program})")
+from headless_chromium import browser  # noqa: E402 (skips first where the browser is missing)
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 # Every animation frame the page asks for, timed around the page's own callback, with the music's
 # position it drew for. Installed before the page's script runs.
@@ -47,16 +39,6 @@ TIMING = """
     });
 })();
 """
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--host-resolver-rules=MAP * ~NOTFOUND", "--window-size=1024,768",
-                 "--autoplay-policy=no-user-gesture-required"):
-        options.add_argument(flag)
-    return webdriver.Chrome(options=options, service=Service(executable_path=CHROMEDRIVER))
 
 
 def percentile(values, p):
@@ -111,7 +93,7 @@ def main():
         print("usage: page_frames.py PAGE [PAGE...]", file=sys.stderr)
         return 2
     for page in sys.argv[1:]:
-        driver = browser()
+        driver = browser("--autoplay-policy=no-user-gesture-required")
         try:
             ticks, duration = play(driver, page)
         finally:

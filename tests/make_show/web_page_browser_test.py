@@ -27,21 +27,11 @@ import time
 import unittest
 
 from page_words import (CLOSING, COLUMNS, FRAMES_PER_SECOND, LINE_BYTES, NO_UNPACKING,
-                        REFUSED, ROWS, START, skip)
+                        REFUSED, ROWS, START)
 
-CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.keys import Keys
-except ImportError:
-    skip("python3-selenium is not installed")
-for program, package in ((CHROMIUM, "chromium"), (CHROMEDRIVER, "chromium-driver")):
-    if not os.access(program, os.X_OK):
-        skip(f"{package} is not installed ({program})")
+from headless_chromium import browser  # noqa: E402 (skips first where the browser is missing)
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 MAKE_SHOW, FRAMES, MUSIC, SHORT_MUSIC = sys.argv[1:5]
 
@@ -64,16 +54,6 @@ def read_frames_bytes(text):
 
 def frame_at(seconds):
     return int(seconds * FRAMES_PER_SECOND // 1)
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--host-resolver-rules=MAP * ~NOTFOUND", "--window-size=1024,768"):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    return webdriver.Chrome(options=options, service=Service(executable_path=CHROMEDRIVER))
 
 
 class Page:
@@ -136,7 +116,7 @@ class WebPageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="starshow-web-")
         cls.frames = read_frames(FRAMES)
-        cls.driver = browser()
+        cls.driver = browser(logs=True)
 
     @classmethod
     def tearDownClass(cls):
