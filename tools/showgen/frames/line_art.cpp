@@ -24,6 +24,10 @@ char Stroke(double across, double down) {
 
 }  // namespace
 
+char LineArt::SlopeStroke(Point a, Point b) {
+    return Stroke((b.x - a.x) / kCellWidth, (b.y - a.y) / kCellHeight);
+}
+
 void LineArt::Set(int col, int row, char c) {
     if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return;
     chars_[size_t(row * kColumns + col)] = c;

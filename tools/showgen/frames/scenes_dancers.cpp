@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
 
 #include "frames/scenes.h"
 
@@ -135,10 +136,12 @@ void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double s
         auto arm = [&](Point p) { return Point{at(p).x + arms, at(p).y}; };
         hip[side] = leg(s.hip[side]);
         shoulder[side] = arm(s.shoulder[side]);
-        art.Line(hip[side], leg(s.knee[side]));
-        art.Line(leg(s.knee[side]), leg(s.foot[side]));
-        art.Line(shoulder[side], arm(s.elbow[side]));
-        art.Line(arm(s.elbow[side]), arm(s.hand[side]));
+        for (auto [from, to] : {std::pair{hip[side], leg(s.knee[side])},
+                                {leg(s.knee[side]), leg(s.foot[side])},
+                                {shoulder[side], arm(s.elbow[side])},
+                                {arm(s.elbow[side]), arm(s.hand[side])}}) {
+            art.Line(from, to, LineArt::SlopeStroke(from, to));
+        }
     }
     // The torso solid, at least a column wide however small the dancer.
     art.Fill({shoulder[0], shoulder[1], hip[1], hip[0]}, '#');
@@ -153,7 +156,7 @@ void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double s
 
 // The spot a dancer stands on: a short plain line under the feet that widens on the beat.
 void DrawSpot(LineArt& art, const Moment& m, double x, double floor, double width) {
-    const double half = width * (0.3 + 0.15 * Pulse(m, 4));
+    const double half = width * (0.25 + 0.3 * Pulse(m, 4));
     art.Line({x - half, floor + 12}, {x + half, floor + 12}, '=');
 }
 
@@ -173,7 +176,7 @@ void DrawFloor(Picture& picture, double floor) {
     picture.Line({0, floor + 4}, {Picture::kWidth, floor + 4}, 2, 0.45);
 }
 
-constexpr int kSoloRoutine[] = {0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 1, 7, 5};
+constexpr int kSoloRoutine[] = {0, 1, 0, 1, 2, 3, 2, 3, 5, 4, 5, 4, 6, 1, 7, 5};
 constexpr int kTrioRoutine[] = {1, 5, 1, 5, 2, 3, 2, 3, 6, 1, 6, 5, 2, 3, 6, 1};
 constexpr int kFinaleRoutine[] = {1, 5, 1, 2, 1, 3, 6, 1, 2, 3, 2, 3, 6, 5, 1, 5};
 
