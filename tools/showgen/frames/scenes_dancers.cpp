@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
-#include <utility>
+#include <string_view>
 
 #include "frames/scenes.h"
 
@@ -136,15 +136,25 @@ void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double s
         auto arm = [&](Point p) { return Point{at(p).x + arms, at(p).y}; };
         hip[side] = leg(s.hip[side]);
         shoulder[side] = arm(s.shoulder[side]);
-        for (auto [from, to] : {std::pair{hip[side], leg(s.knee[side])},
-                                {leg(s.knee[side]), leg(s.foot[side])},
-                                {shoulder[side], arm(s.elbow[side])},
-                                {arm(s.elbow[side]), arm(s.hand[side])}}) {
-            art.Line(from, to, LineArt::SlopeStroke(from, to));
-        }
+        // A limb's segment that is almost level is drawn level from its joint, or it would
+        // break into two runs of '-' a row apart.
+        auto limb = [&](Point root, Point joint, Point end) {
+            if (LineArt::SlopeStroke(root, joint) == '-') joint.y = root.y;
+            if (LineArt::SlopeStroke(joint, end) == '-') end.y = joint.y;
+            art.Line(root, joint, LineArt::SlopeStroke(root, joint));
+            art.Line(joint, end, LineArt::SlopeStroke(joint, end));
+        };
+        limb(hip[side], leg(s.knee[side]), leg(s.foot[side]));
+        limb(shoulder[side], arm(s.elbow[side]), arm(s.hand[side]));
     }
-    // The torso solid, at least a column wide however small the dancer.
-    art.Fill({shoulder[0], shoulder[1], hip[1], hip[0]}, '#');
+    // The torso solid, at least a column wide however small the dancer, its top level with the
+    // neck, so that the arms leave it below its top corners.
+    const double rise = at(s.neck).y - at(s.shoulder[0]).y;
+    art.Fill({{shoulder[0].x, shoulder[0].y + rise},
+              {shoulder[1].x, shoulder[1].y + rise},
+              hip[1],
+              hip[0]},
+             '#');
     art.Line(at(s.neck), at(s.waist), '#');
     // The head sits on the neck: its lowest row just above the torso's top.
     const double r = 1.4 * unit;
@@ -217,26 +227,33 @@ void FinaleScene(Frame& frame, const Moment& m) {
     DrawFloor(p, floor);
     // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
     // high above the dancers: a white-hot core, then a round burst of bright sparks thrown out
-    // at two speeds, so that the burst is full to its middle, each with a short trail; they slow,
-    // fall, fade and go out before the dancers' heads.
+    // at two speeds, so that the burst is full to its middle. Each fast spark drags a trail of
+    // where it has been that droops as the sparks slow and fall, and fades towards its tail, so the
+    // burst hangs down like a willow rather than standing as a ring; all go out before the
+    // dancers' heads.
     const double heads = floor - 210;
     for (int shot = int(std::floor(m.local)) - 1; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
         const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
-                          60 + Hash01(61, shot) * 70};
+                          50 + Hash01(61, shot) * 60};
         constexpr int kSparks = 36;
+        constexpr double kGravity = 150;
+        constexpr std::string_view kTrail = ":::...";  // nearest the spark first
         for (int k = 0; k < kSparks; ++k) {
             const double a =
                 (k + 0.5 * Hash01(62, uint32_t(shot * kSparks + k))) * 2 * kPi / kSparks;
-            const double speed = k % 2 == 0 ? 230 : 150;
-            const Point head = SparkAt(at, a, speed, age, 80);
-            if (head.y > heads) continue;
-            // A short trail: where the spark was a moment ago, while it still flies fast.
-            if (age < 1.2) {
-                frame.strokes.Mark(SparkAt(at, a, speed, std::max(0.0, age - 0.12), 80), ':');
+            const double speed = k % 2 == 0 ? 210 : 140;
+            // Only the fast sparks trail, or the fresh burst would be a solid disc.
+            for (size_t t = k % 2 == 0 ? kTrail.size() : 0; t-- > 0;) {
+                const double then = age - 0.1 * double(t + 1);
+                if (then < 0 || age > 1.5 + 0.1 * double(t)) continue;
+                const Point was = SparkAt(at, a, speed, then, kGravity);
+                if (was.y < heads) frame.strokes.Mark(was, kTrail[t]);
             }
-            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.4 ? '+' : '.');
+            const Point head = SparkAt(at, a, speed, age, kGravity);
+            if (head.y > heads || age > 1.5) continue;
+            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.2 ? '+' : '.');
         }
         if (age < 0.3) {
             frame.strokes.Fill(
