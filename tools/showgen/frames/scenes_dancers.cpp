@@ -87,8 +87,8 @@ Skeleton Bones(const Pose& pose) {
     for (int side = 0; side < 2; ++side) {
         const double out = (side == 0 ? -90 : 90) + pose.lean;
         s.shoulder[side] = to(to(s.neck, pose.lean, 0.6), out, kShoulder);
-        s.elbow[side] = to(s.shoulder[side], arms[side][0], 3.8);
-        s.hand[side] = to(s.elbow[side], arms[side][1], 3.6);
+        s.elbow[side] = to(s.shoulder[side], arms[side][0], 3.3);
+        s.hand[side] = to(s.elbow[side], arms[side][1], 3.1);
         s.hip[side] = to(s.waist, out, kHip);
         s.knee[side] = to(s.hip[side], legs[side][0], 5);
         s.foot[side] = to(s.knee[side], legs[side][1], 5.2);
