@@ -51,6 +51,21 @@ void LineArt::Line(Point a, Point b, char only) {
     }
 }
 
+void LineArt::Edge(Point a, Point b) {
+    const char stroke = SlopeStroke(a, b);
+    // Along rows for upright and slanted strokes, along columns for level ones.
+    const bool by_rows = stroke != '-';
+    const double from = by_rows ? a.y / kCellHeight : a.x / kCellWidth;
+    const double to = by_rows ? b.y / kCellHeight : b.x / kCellWidth;
+    const double first = std::min(from, to), last = std::max(from, to);
+    for (int step = int(std::floor(first)); step <= int(std::floor(last)); ++step) {
+        const double at = std::clamp(step + 0.5, first, last);
+        const double t = to == from ? 0 : (at - from) / (to - from);
+        const Point p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        Set(int(std::floor(p.x / kCellWidth)), int(std::floor(p.y / kCellHeight)), stroke);
+    }
+}
+
 void LineArt::Head(Point centre, double r) {
     const int col = int(std::floor(centre.x / kCellWidth));
     const int row = int(std::floor(centre.y / kCellHeight));

@@ -141,8 +141,8 @@ void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double s
         auto limb = [&](Point root, Point joint, Point end) {
             if (LineArt::SlopeStroke(root, joint) == '-') joint.y = root.y;
             if (LineArt::SlopeStroke(joint, end) == '-') end.y = joint.y;
-            art.Line(root, joint, LineArt::SlopeStroke(root, joint));
-            art.Line(joint, end, LineArt::SlopeStroke(joint, end));
+            art.Edge(root, joint);
+            art.Edge(joint, end);
         };
         limb(hip[side], leg(s.knee[side]), leg(s.foot[side]));
         limb(shoulder[side], arm(s.elbow[side]), arm(s.hand[side]));

@@ -189,7 +189,7 @@ void CubeScene(Frame& frame, const Moment& m) {
     for (const Shown& face : shown) {
         for (size_t k = 0; k < 4; ++k) {
             const Point a = face.outline[k], b = face.outline[(k + 1) % 4];
-            frame.strokes.Line(a, b, LineArt::SlopeStroke(a, b));
+            frame.strokes.Edge(a, b);
         }
     }
 }
