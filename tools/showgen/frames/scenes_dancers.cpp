@@ -227,33 +227,26 @@ void FinaleScene(Frame& frame, const Moment& m) {
     DrawFloor(p, floor);
     // Fireworks: a shell bursts on every beat, over one half of the stage and then the other,
     // high above the dancers: a white-hot core, then a round burst of bright sparks thrown out
-    // at two speeds, so that the burst is full to its middle. Each fast spark drags a trail of
-    // where it has been that droops as the sparks slow and fall, and fades towards its tail, so the
-    // burst hangs down like a willow rather than standing as a ring; all go out before the
-    // dancers' heads.
+    // at two speeds, so that the burst is full to its middle, each with a short trail; they slow,
+    // fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
     for (int shot = int(std::floor(m.local)) - 1; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
         const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
-                          50 + Hash01(61, shot) * 60};
+                          60 + Hash01(61, shot) * 70};
         constexpr int kSparks = 36;
-        constexpr double kGravity = 150;
-        constexpr std::string_view kTrail = ":::...";  // nearest the spark first
         for (int k = 0; k < kSparks; ++k) {
             const double a =
                 (k + 0.5 * Hash01(62, uint32_t(shot * kSparks + k))) * 2 * kPi / kSparks;
-            const double speed = k % 2 == 0 ? 210 : 140;
-            // Only the fast sparks trail, or the fresh burst would be a solid disc.
-            for (size_t t = k % 2 == 0 ? kTrail.size() : 0; t-- > 0;) {
-                const double then = age - 0.1 * double(t + 1);
-                if (then < 0 || age > 1.5 + 0.1 * double(t)) continue;
-                const Point was = SparkAt(at, a, speed, then, kGravity);
-                if (was.y < heads) frame.strokes.Mark(was, kTrail[t]);
+            const double speed = k % 2 == 0 ? 230 : 150;
+            const Point head = SparkAt(at, a, speed, age, 80);
+            if (head.y > heads) continue;
+            // A short trail: where the spark was a moment ago, while it still flies fast.
+            if (age < 1.2) {
+                frame.strokes.Mark(SparkAt(at, a, speed, std::max(0.0, age - 0.12), 80), ':');
             }
-            const Point head = SparkAt(at, a, speed, age, kGravity);
-            if (head.y > heads || age > 1.5) continue;
-            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.2 ? '+' : '.');
+            frame.strokes.Mark(head, age < 0.9 ? '*' : age < 1.4 ? '+' : '.');
         }
         if (age < 0.3) {
             frame.strokes.Fill(
