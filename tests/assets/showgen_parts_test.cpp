@@ -118,6 +118,30 @@ TEST(LineArt, FillsTheCellsInsideAShapeAndMarksOneCell) {
     EXPECT_EQ(std::count(frame.begin(), frame.end(), '*'), 1);
 }
 
+// An edge laid over a fill keeps to the one stroke of its slope, one character a row where the
+// line crosses the row's middle, as the fill judges its cells: no filled cell shows outside it,
+// and a nearly level edge is one run of '-' with no '_' pieces.
+TEST(LineArt, EdgesKeepOneStrokeAndCloseTheirFill) {
+    using showgen::Point;
+    const double w = show_format::kCellWidth, h = show_format::kCellHeight;
+    auto at = [&](double col, double row) { return Point{col * w, row * h}; };
+    showgen::LineArt art;
+    // A shallow slant, two columns a row, with the fill to its right.
+    art.Fill({at(20, 2), at(30, 2), at(30, 8), at(8, 8)}, '#');
+    art.Edge(at(20, 2), at(8, 8));
+    art.Edge(at(10.5, 20.2), at(30.5, 20.9));
+    std::string frame(size_t(show_format::kFrameCharacters), ' ');
+    art.Over(frame);
+    for (int row = 2; row < 8; ++row) {
+        const std::string line = frame.substr(size_t(row * kColumns), size_t(kColumns));
+        EXPECT_EQ(std::count(line.begin(), line.end(), '/'), 1) << line;
+        EXPECT_EQ(line.find('#'), line.find('/') + 1) << line;
+    }
+    const std::string level = frame.substr(size_t(20 * kColumns), size_t(kColumns));
+    EXPECT_EQ(level.substr(10, 21), std::string(21, '-'));
+    EXPECT_EQ(frame.find('_'), std::string::npos);
+}
+
 // Seen through a pinhole, the far away meets at the vanishing point, and twice as far is
 // half as far out from it.
 TEST(Projection, ShrinksWithDistanceTowardsTheVanishingPoint) {

@@ -24,6 +24,10 @@ char Stroke(double across, double down) {
 
 }  // namespace
 
+char LineArt::SlopeStroke(Point a, Point b) {
+    return Stroke((b.x - a.x) / kCellWidth, (b.y - a.y) / kCellHeight);
+}
+
 void LineArt::Set(int col, int row, char c) {
     if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return;
     chars_[size_t(row * kColumns + col)] = c;
@@ -44,6 +48,21 @@ void LineArt::Line(Point a, Point b, char only) {
         // A level line low in its cell sits on the cell's floor.
         if (only == 0 && c == '-' && y - std::floor(y) > 0.7) c = '_';
         Set(int(std::floor(x)), int(std::floor(y)), c);
+    }
+}
+
+void LineArt::Edge(Point a, Point b) {
+    const char stroke = SlopeStroke(a, b);
+    // Along rows for upright and slanted strokes, along columns for level ones.
+    const bool by_rows = stroke != '-';
+    const double from = by_rows ? a.y / kCellHeight : a.x / kCellWidth;
+    const double to = by_rows ? b.y / kCellHeight : b.x / kCellWidth;
+    const double first = std::min(from, to), last = std::max(from, to);
+    for (int step = int(std::floor(first)); step <= int(std::floor(last)); ++step) {
+        const double at = std::clamp(step + 0.5, first, last);
+        const double t = to == from ? 0 : (at - from) / (to - from);
+        const Point p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        Set(int(std::floor(p.x / kCellWidth)), int(std::floor(p.y / kCellHeight)), stroke);
     }
 }
 

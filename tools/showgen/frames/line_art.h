@@ -18,6 +18,11 @@ class LineArt {
     // A line between two points of the picture (pixels), in the stroke of its slope, or all in
     // `c` (a faint line of dots, say, or a level streak that keeps to '-').
     void Line(Point a, Point b, char c = 0);
+    // An edge or a limb: a line all in the one stroke of its slope, never breaking into '-' and
+    // '_' pieces, each character where the line crosses the middle of its row (or column, when
+    // level), as a fill judges its cells, so no filled cell shows outside the edge.
+    void Edge(Point a, Point b);
+    static char SlopeStroke(Point a, Point b);
     // A head of radius `r` pixels centred at `centre`: 'O' when small, "( )" when wider, and a
     // ring of ". - ( ) ' -" when it spans several cells.
     void Head(Point centre, double r);

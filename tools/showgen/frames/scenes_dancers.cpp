@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <string_view>
 
 #include "frames/scenes.h"
 
@@ -21,14 +22,14 @@ struct Pose {
 
 // clang-format off
 constexpr std::array<Pose, 8> kPoses = {{
-    {0,   {-24, -20},   {24, 20},    {-8, -4},   {8, 4},    0},     // stand
-    {0,   {-160, -170}, {160, 170},  {-12, -5},  {12, 5},   0.5},   // arms up
-    {-8,  {-15, 20},    {155, 158},  {-15, -5},  {24, 5},   0},     // point up right
-    {8,   {-155, -158}, {15, -20},   {-24, -5},  {15, 5},   0},     // point up left
-    {0,   {-96, -96},   {96, 96},    {-20, -10}, {20, 10},  0},     // arms out
-    {0,   {-155, -155}, {155, 155},  {-24, -24}, {24, 24},  2.5},   // star jump
-    {-10, {-155, -160}, {155, 160},  {-60, -15}, {35, 35},  -2},    // lunge, arms up
-    {-6,  {-100, -100}, {80, 80},    {-80, -90}, {6, 4},    0.5},   // kick
+    {0,   {-22, -16},   {22, 16},    {-6, -2},   {6, 2},    0},     // stand
+    {0,   {-150, -162}, {150, 162},  {-8, -3},   {8, 3},    1},     // arms up
+    {0,   {-40, 40},    {155, 165},  {-6, -2},   {26, 8},   0},     // right arm up, left on hip, a step
+    {0,   {-155, -165}, {40, -40},   {-26, -8},  {6, 2},    0},     // left arm up, right on hip, a step
+    {0,   {-94, -94},   {94, 94},    {-12, -4},  {12, 4},   0},     // arms out
+    {0,   {-140, -140}, {140, 140},  {-24, -24}, {24, 24},  2.5},   // star jump
+    {-3,  {-150, -162}, {150, 162},  {-50, -12}, {10, 4},   0},     // lunge to the side, arms up
+    {0,   {-100, -100}, {80, 80},    {-82, -88}, {4, 2},    0.5},   // kick to the side
 }};
 // clang-format on
 
@@ -62,11 +63,15 @@ Pose Mirror(Pose p) {
     return m;
 }
 
-// The joints of a pose in units, hips at the origin, y down.
+// The joints of a pose in units, hips at the origin, y down. The limbs start at the corners of
+// the torso, the shoulders level with the neck and the hips apart, so that no two limbs meet.
 struct Skeleton {
-    Point hip, neck, chest, head;
-    Point shoulder[2], elbow[2], hand[2], knee[2], foot[2];
+    Point waist, neck, head;
+    Point shoulder[2], elbow[2], hand[2], hip[2], knee[2], foot[2];
 };
+
+constexpr double kShoulder = 1.3;  // half the torso's width at the shoulders, in units
+constexpr double kHip = 0.8;       // and at the hips
 
 Skeleton Bones(const Pose& pose) {
     auto to = [](Point from, double angle, double length) {
@@ -74,18 +79,18 @@ Skeleton Bones(const Pose& pose) {
                      from.y + length * std::cos(angle * kDegrees)};
     };
     Skeleton s;
-    s.hip = {0, -pose.hop};
-    s.neck = to(s.hip, 180 + pose.lean, 7);
-    // The shoulders sit well below the head, so that the arms start from the body.
-    s.chest = to(s.neck, pose.lean, 1.6);
-    s.head = to(s.neck, 180 + pose.lean, 2.4);
+    s.waist = {0, -pose.hop};
+    s.neck = to(s.waist, 180 + pose.lean, 6.5);
+    s.head = to(s.neck, 180 + pose.lean, 1.6);
     const double* arms[2] = {pose.left_arm, pose.right_arm};
     const double* legs[2] = {pose.left_leg, pose.right_leg};
     for (int side = 0; side < 2; ++side) {
-        s.shoulder[side] = to(s.chest, (side == 0 ? -90 : 90) + pose.lean, 1.5);
-        s.elbow[side] = to(s.shoulder[side], arms[side][0], 4.0);
-        s.hand[side] = to(s.elbow[side], arms[side][1], 4.0);
-        s.knee[side] = to(s.hip, legs[side][0], 5);
+        const double out = (side == 0 ? -90 : 90) + pose.lean;
+        s.shoulder[side] = to(to(s.neck, pose.lean, 0.6), out, kShoulder);
+        s.elbow[side] = to(s.shoulder[side], arms[side][0], 3.3);
+        s.hand[side] = to(s.elbow[side], arms[side][1], 3.1);
+        s.hip[side] = to(s.waist, out, kHip);
+        s.knee[side] = to(s.hip[side], legs[side][0], 5);
         s.foot[side] = to(s.knee[side], legs[side][1], 5.2);
     }
     return s;
@@ -98,7 +103,7 @@ double Reach(std::span<const int> routine) {
         for (const Pose& pose : {kPoses[size_t(index)], Mirror(kPoses[size_t(index)])}) {
             Skeleton s = Bones(pose);
             for (Point p : {s.hand[0], s.hand[1], s.elbow[0], s.elbow[1], s.foot[0], s.foot[1],
-                            s.knee[0], s.knee[1]}) {
+                            s.knee[0], s.knee[1], s.shoulder[0], s.shoulder[1]}) {
                 reach = std::max(reach, std::fabs(p.x));
             }
         }
@@ -112,30 +117,57 @@ double FitSize(std::span<const int> routine, double half_width, double largest) 
 }
 
 // Draws a dancer whose feet stand on `floor` (pixels) at x, `size` times full height, in line
-// art: a stroke a limb, a round head.
+// art: a stroke a limb from the corners of a solid torso, a round head on its neck.
 void DrawDancer(LineArt& art, const Pose& pose, double x, double floor, double size) {
     const double unit = kUnit * size;
     const Skeleton s = Bones(pose);
     const double hip_height = 10.2;
     auto at = [&](Point p) { return Point{x + p.x * unit, floor + (p.y - hip_height) * unit}; };
-    art.Line(at(s.hip), at(s.neck));
+    // However small the dancer, the legs start a gap apart and the arms clear the torso.
+    auto apart = [&](Point root, int side, double least) {
+        const double gap = std::max(0.0, least - std::fabs(root.x - s.waist.x) * unit);
+        return (side == 0 ? -1 : 1) * gap;
+    };
+    Point shoulder[2], hip[2];
     for (int side = 0; side < 2; ++side) {
-        art.Line(at(s.hip), at(s.knee[side]));
-        art.Line(at(s.knee[side]), at(s.foot[side]));
-        art.Line(at(s.chest), at(s.shoulder[side]));
-        art.Line(at(s.shoulder[side]), at(s.elbow[side]));
-        art.Line(at(s.elbow[side]), at(s.hand[side]));
+        const double legs = apart(s.hip[side], side, kColumn);
+        const double arms = apart(s.shoulder[side], side, 1.5 * kColumn);
+        auto leg = [&](Point p) { return Point{at(p).x + legs, at(p).y}; };
+        auto arm = [&](Point p) { return Point{at(p).x + arms, at(p).y}; };
+        hip[side] = leg(s.hip[side]);
+        shoulder[side] = arm(s.shoulder[side]);
+        // A limb's segment that is almost level is drawn level from its joint, or it would
+        // break into two runs of '-' a row apart.
+        auto limb = [&](Point root, Point joint, Point end) {
+            if (LineArt::SlopeStroke(root, joint) == '-') joint.y = root.y;
+            if (LineArt::SlopeStroke(joint, end) == '-') end.y = joint.y;
+            art.Edge(root, joint);
+            art.Edge(joint, end);
+        };
+        limb(hip[side], leg(s.knee[side]), leg(s.foot[side]));
+        limb(shoulder[side], arm(s.elbow[side]), arm(s.hand[side]));
     }
-    art.Head(at(s.head), 1.4 * unit);
+    // The torso solid, at least a column wide however small the dancer, its top level with the
+    // neck, so that the arms leave it below its top corners.
+    const double rise = at(s.neck).y - at(s.shoulder[0]).y;
+    art.Fill({{shoulder[0].x, shoulder[0].y + rise},
+              {shoulder[1].x, shoulder[1].y + rise},
+              hip[1],
+              hip[0]},
+             '#');
+    art.Line(at(s.neck), at(s.waist), '#');
+    // The head sits on the neck: its lowest row just above the torso's top.
+    const double r = 1.4 * unit;
+    const Point chin = at(s.neck);
+    const double chin_row = std::floor(chin.y / kRow);
+    const double rows_above = r < 18 ? 1 : 2;
+    art.Head({chin.x, (chin_row - rows_above + 0.5) * kRow}, r);
 }
 
-// A pool of light on the floor that swells on the beat.
-void DrawSpotlight(Picture& picture, const Moment& m, double x, double floor, double width) {
-    double swell = 0.12 + 0.2 * Pulse(m, 4);
-    picture.Disc({x, floor + 6}, width, width * 0.16, [&](double px, double py) {
-        double dx = (px - x) / width, dy = (py - floor - 6) / (width * 0.16);
-        return swell * (1 - std::min(1.0, dx * dx + dy * dy)) + 0.05;
-    });
+// The spot a dancer stands on: a short plain line under the feet that widens on the beat.
+void DrawSpot(LineArt& art, const Moment& m, double x, double floor, double width) {
+    const double half = width * (0.25 + 0.3 * Pulse(m, 4));
+    art.Line({x - half, floor + 12}, {x + half, floor + 12}, '=');
 }
 
 // The pose of a routine at frame `frame`, landing each beat's pose on the beat.
@@ -154,7 +186,7 @@ void DrawFloor(Picture& picture, double floor) {
     picture.Line({0, floor + 4}, {Picture::kWidth, floor + 4}, 2, 0.45);
 }
 
-constexpr int kSoloRoutine[] = {0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 1, 7, 5};
+constexpr int kSoloRoutine[] = {0, 1, 0, 1, 2, 3, 2, 3, 5, 4, 5, 4, 6, 1, 7, 5};
 constexpr int kTrioRoutine[] = {1, 5, 1, 5, 2, 3, 2, 3, 6, 1, 6, 5, 2, 3, 6, 1};
 constexpr int kFinaleRoutine[] = {1, 5, 1, 2, 1, 3, 6, 1, 2, 3, 2, 3, 6, 5, 1, 5};
 
@@ -167,7 +199,7 @@ void DancerScene(Frame& frame, const Moment& m) {
     // The dancer drifts across the stage over two bars and back.
     double x = kCentre.x + 90 * std::sin(m.local * std::numbers::pi / 8);
     DrawFloor(p, floor);
-    DrawSpotlight(p, m, x, floor, 150);
+    DrawSpot(frame.strokes, m, x, floor, 150);
     DrawDancer(frame.strokes, RoutinePose(kSoloRoutine, m.frame), x, floor, size);
 }
 
@@ -180,10 +212,10 @@ void DancerTrioScene(Frame& frame, const Moment& m) {
     DrawFloor(p, floor);
     const Pose echo = Mirror(RoutinePose(kTrioRoutine, m.frame - kFramesPerBeat));
     for (double x : {12.5 * kColumn, 67.5 * kColumn}) {
-        DrawSpotlight(p, m, x, floor - 20, 70);
+        DrawSpot(frame.strokes, m, x, floor - 20, 70);
         DrawDancer(frame.strokes, echo, x, floor - 20, side);
     }
-    DrawSpotlight(p, m, kCentre.x, floor, 90);
+    DrawSpot(frame.strokes, m, kCentre.x, floor, 90);
     DrawDancer(frame.strokes, RoutinePose(kTrioRoutine, m.frame), kCentre.x, floor, lead);
 }
 
@@ -224,7 +256,7 @@ void FinaleScene(Frame& frame, const Moment& m) {
     }
     for (int i = 0; i < 4; ++i) {
         double x = (11.5 + 19 * i) * kColumn;
-        DrawSpotlight(p, m, x, floor, 60);
+        DrawSpot(frame.strokes, m, x, floor, 60);
         Pose pose = RoutinePose(kFinaleRoutine, m.frame - i * kFramesPerBeat);
         DrawDancer(frame.strokes, i % 2 == 0 ? pose : Mirror(pose), x, floor, size);
     }

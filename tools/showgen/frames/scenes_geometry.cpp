@@ -187,8 +187,10 @@ void CubeScene(Frame& frame, const Moment& m) {
         frame.strokes.Fill(shown[k].outline, kFaceTones[std::min(k, kFaceTones.size() - 1)]);
     }
     for (const Shown& face : shown) {
-        for (size_t k = 0; k < 4; ++k)
-            frame.strokes.Line(face.outline[k], face.outline[(k + 1) % 4]);
+        for (size_t k = 0; k < 4; ++k) {
+            const Point a = face.outline[k], b = face.outline[(k + 1) % 4];
+            frame.strokes.Edge(a, b);
+        }
     }
 }
 
