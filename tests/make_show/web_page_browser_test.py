@@ -232,8 +232,8 @@ class WebPageTest(unittest.TestCase):
     def test_a_show_in_colour_draws_each_cell_in_its_colour_as_text(self):
         video = os.path.join(self.folder, "bars.mkv")
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i",
-                        "sine=frequency=440:duration=1", "-c:v", "ffv1", video], check=True)
+                        "testsrc2=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=4", "-c:v", "ffv1", video], check=True)
         path = os.path.join(self.folder, "colour.html")
         subprocess.run([MAKE_SHOW, "--colour", "--web", video, path], check=True,
                        stdout=subprocess.DEVNULL)
@@ -249,6 +249,9 @@ class WebPageTest(unittest.TestCase):
         page.wait_for(lambda s: s[3] != "")
         page.press(" ")
         page.wait_for(lambda s: not s[1] and s[0] > 0.2)
+        # Held, so that a loaded machine reads a frame rather than the show's end.
+        page.press(" ")
+        page.wait_for(lambda s: s[1])
         grid, shown = page.driver.execute_script(
             "const grid = document.getElementById('grid');"
             "return [grid.textContent,"

@@ -244,9 +244,11 @@ TEST_P(WineRun, ColouredProgramDrawsEachCellInTheNearestConsoleColour) {
                               "cd " + dir_ + " && WINEPREFIX=" WINE_PREFIX " WINEDEBUG=-all " +
                                   build().wine + " " + made + "; sleep 30",
                               kColumns, kRows);
-    // A screen that shows one whole frame.
+    // A screen that shows one whole frame: looked for until one is seen, for as long as a loaded
+    // machine may take to start Wine and paint.
     int checked = 0;
-    for (int i = 0; i < 300 && checked == 0; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (checked == 0 && std::chrono::steady_clock::now() < deadline) {
         const test::ColouredScreen shown =
             test::ParseCapture(pane.Run("capture-pane -p -e -t 0"), kColumns);
         for (size_t frame = 0; frame < media.frames.size() / kFrameBytes && checked == 0; ++frame) {
