@@ -230,11 +230,21 @@ void FinaleScene(Frame& frame, const Moment& m) {
     // at two speeds, so that the burst is full to its middle, each with a short trail; they slow,
     // fall, fade and go out before the dancers' heads.
     const double heads = floor - 210;
+    // The next shell rises from behind the dancers in the second half of the beat, a fading
+    // trail under it, to burst where it stops on the beat.
+    const auto burst_at = [](int shot) {
+        return Point{(shot % 2) * 300 + 70 + Hash01(60, shot) * 200, 60 + Hash01(61, shot) * 70};
+    };
+    if (const double rising = 2 * (m.local - std::floor(m.local)) - 1; rising > 0) {
+        const Point to = burst_at(int(std::floor(m.local)) + 1);
+        const double y = heads - (heads - to.y) * EaseOut(rising);
+        frame.strokes.Line({to.x, std::min(heads, y + 4 * kRow)}, {to.x, y}, ':');
+        frame.strokes.Mark({to.x, y}, '^');
+    }
     for (int shot = int(std::floor(m.local)) - 1; shot <= int(std::floor(m.local)); ++shot) {
         if (shot < 0) continue;
         const double age = m.local - shot;  // beats since the burst
-        const Point at = {(shot % 2) * 300 + 70 + Hash01(60, shot) * 200,
-                          60 + Hash01(61, shot) * 70};
+        const Point at = burst_at(shot);
         constexpr int kSparks = 36;
         for (int k = 0; k < kSparks; ++k) {
             const double a =

@@ -208,9 +208,10 @@ void NightScene(Frame& frame, const Moment& m) {
     // The moon, the sea's swell and the light on it move a step on every beat.
     const double beat = std::floor(m.local);
     const double rise = EaseInOut(beat / 30);
-    const Point moon = {420, 350 - 260 * rise};
-    constexpr double kMoon = 64;
-    p.Glow(moon, 90, 0.2 * rise);
+    // Its middle on a row's middle, so that its top and bottom rows match: a row cut thin at the
+    // bottom alone read as a drip. No glow round it: the glow's faint cells read as dirt.
+    const Point moon = {420, (std::floor((350 - 260 * rise) / kRow) + 0.5) * kRow};
+    constexpr double kMoon = 60;
     std::vector<Point> disc;
     for (int k = 0; k < 32; ++k) {
         const double a = 2 * kPi * k / 32;
