@@ -61,6 +61,12 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
             for (double v : {-1.0, 1.0}) art.Line(at(u, v, kGone), at(u, v, kDepth));
         }
     }
+    // The light at the far end, where the tunnel comes out.
+    if (brightness > 0.1) {
+        const std::vector<Point> end = {at(-1, -1, kDepth), at(1, -1, kDepth), at(1, 1, kDepth),
+                                        at(-1, 1, kDepth)};
+        art.Fill(end, brightness > 0.5 ? '#' : '+');
+    }
     for (int ring = landed - 40; ring <= landed; ++ring) {
         const double z = kDepth - (travel - TunnelTravel(ring));
         if (z <= kGone || z > kDepth) continue;
@@ -68,11 +74,13 @@ void DrawTunnel(Frame& frame, double beats, double brightness) {
         if (light < 0.06) continue;
         const std::vector<Point> frame_at = {at(-1, -1, z), at(1, -1, z), at(1, 1, z),
                                              at(-1, 1, z)};
-        // Far frames in dots, nearer ones in strokes, the nearest doubled, heavy.
+        // Far frames left out (in dots they read as noise), nearer ones in strokes, the nearest
+        // doubled, heavy.
+        if (light < 0.3) continue;
         for (size_t k = 0; k < 4; ++k) {
             const Point a = frame_at[k], b = frame_at[(k + 1) % 4];
             const bool level = k % 2 == 0;
-            art.Line(a, b, light < 0.3 ? '.' : level ? '=' : 0);
+            art.Line(a, b, level ? '=' : 0);
             if (light >= 0.55) {
                 const Point in = {level ? 0 : (k == 1 ? -kColumn : kColumn),
                                   level ? (k == 0 ? kRow : -kRow) : 0};
